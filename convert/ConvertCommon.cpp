@@ -1,0 +1,24 @@
+// convert/ConvertCommon.cpp: the opening steps that all converters share.
+#include "convert/ConvertCommon.h"
+
+#include "streams/Console.h"
+
+bool OpenStreams(CBaseFile* pReader, CBaseFile* pWriter)
+{
+    if (!pReader || !pWriter)
+    {
+        ConsolePrint("%s", g_szMsgNoMemory);
+        return false;
+    }
+    if (!pReader->Open(false))
+    {
+        ConsolePrint(g_szMsgCannotOpen, pReader->GetFileName().c_str());
+        return false;
+    }
+    if (!pWriter->Open(true))
+    {
+        ConsolePrint(g_szMsgCannotOpen, pWriter->GetFileName().c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+// convert/ConvertCommon.h: what more than one converter needs.
+#pragma once
+#include <cstdint>
+
+#include "streams/BaseFile.h"
+
+// Opens the reader, then the writer. On failure prints "Недостаточно памяти." for a missing
+// stream or "Ошибка! ... не открывается." with the failing stream's name, and returns false;
+// a writer is never opened (never created) when the reader failed.
+bool OpenStreams(CBaseFile* pReader, CBaseFile* pWriter);
+
+// The first tab stop after nColumn, with stops every nTab columns (nTab >= 1).
+inline int64_t NextTabStop(int64_t nColumn, int nTab) { return (nColumn / nTab + 1) * nTab; }
+
+// True for the codes 0, 10 and 13, which end a line, alone or in pairs.
+inline bool IsLineEndCode(uint16_t ch) { return ch == 0 || ch == 10 || ch == 13; }
+
+// The line-end memory flag of a line-end code: 1 for 0, 2 for 10, 4 for 13.
+inline int LineEndFlag(uint16_t ch) { return ch == 0 ? 1 : ch == 10 ? 2 : 4; }
+
+// Expands consecutive blank-run codes 1..8 into blank counts. The k-th code of a run weighs
+// 1 (Edasp) or 8^k (every other format). A run has at most MAX_DIGITS codes: a further code
+// begins a new run, so no input, however odd, expands past 4680 blanks per code.
+class CBlankRun
+{
+public:
+    static constexpr int MAX_DIGITS = 4;
+    static constexpr int MAX_BLANKS = 8 + 8 * 8 + 8 * 64 + 8 * 512;   // 8, 8, 8, 8: 4680
+
+    explicit CBlankRun(ERunFormat nFormat) : m_nRadix(nFormat == RUN_EDASP ? 1 : 8) {}
+    int Expand(uint16_t nCode)   // nCode is 1..8
+    {
+        if (m_nDigits == MAX_DIGITS)
+            Reset();
+        const int nBlanks = nCode * m_nWeight;
+        m_nWeight *= m_nRadix;
+        ++m_nDigits;
+        return nBlanks;
+    }
+    void Reset() { m_nDigits = 0; m_nWeight = 1; }
+
+private:
+    int m_nRadix;
+    int m_nDigits = 0;
+    int m_nWeight = 1;
+};
+
+inline bool IsRunCode(uint16_t ch) { return ch >= 1 && ch <= 8; }

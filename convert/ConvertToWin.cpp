@@ -1,0 +1,78 @@
+// convert/ConvertToWin.cpp: any reader to a Windows text writer. Blank runs and tabs become
+// spaces, the line-end codes 0 and 10 a line feed; other control codes are dropped.
+#include "convert/Converters.h"
+
+#include "convert/ConvertCommon.h"
+
+namespace {
+constexpr uint16_t HEADER_MARK = 0x0C40;   // 40 0C: a BK text header; the next word is where
+                                           // the text starts
+
+// Steps over a leading 40 0C header, or back to where the text starts without one (after a
+// byte-order mark that the reader's Open stepped over).
+void SkipHeader(CBaseFile* pReader)
+{
+    const int64_t nStart = pReader->Tell();
+    if (pReader->ReadWord() == HEADER_MARK)
+        pReader->Seek(pReader->ReadWord(), SEEK_SET);
+    else
+        pReader->Seek(nStart, SEEK_SET);
+}
+
+struct CWinState
+{
+    explicit CWinState(ERunFormat nFormat) : m_Run(nFormat) {}
+    int64_t m_nColumn = 0;
+    CBlankRun m_Run;
+};
+
+void WriteSpaces(CBaseFile* pWriter, CWinState& st, int64_t nCount)
+{
+    for (int64_t i = 0; i < nCount; ++i)
+        pWriter->WriteChar(' ');
+    st.m_nColumn += nCount;
+}
+
+//  code          writes                          column          run
+//  0, 10         a line feed                     0               ends
+//  1..8          code x weight spaces            + the spaces    goes on
+//  9             spaces to the next tab stop     the stop        ends
+//  11..31        nothing (13 and 26 among them)  unchanged       ends
+//  32 and up     the code                        + 1             ends
+void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CWinState& st, uint16_t ch)
+{
+    if (IsRunCode(ch))
+    {
+        WriteSpaces(pWriter, st, st.m_Run.Expand(ch));
+        return;
+    }
+    st.m_Run.Reset();
+    if (ch == 0 || ch == 10)
+    {
+        pWriter->WriteChar(10);
+        st.m_nColumn = 0;
+    }
+    else if (ch == 9)
+        WriteSpaces(pWriter, st, NextTabStop(st.m_nColumn, pReader->GetTab()) - st.m_nColumn);
+    else if (ch >= 32)
+    {
+        pWriter->WriteChar(ch);
+        ++st.m_nColumn;
+    }
+}
+} // namespace
+
+void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
+{
+    if (!OpenStreams(pReader, pWriter))
+        return;
+    SkipHeader(pReader);
+    CWinState st(pReader->GetRunFormat());
+    while (!pReader->IsEOF())
+    {
+        const uint16_t ch = pReader->ReadChar();
+        if (pReader->IsEOF())               // the code read at the end is not text
+            break;
+        OnCode(pReader, pWriter, st, ch);
+    }
+}

@@ -1,0 +1,10 @@
+// convert/Converters.h: the four converters. Each opens both streams itself, copies the text
+// and prints only its two failure messages; the caller destroys the streams.
+#pragma once
+
+class CBaseFile;
+
+void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter);
+void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter);
+void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter);
+void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter);

@@ -1,0 +1,2 @@
+// driver/Main.cpp: placeholder entry point until the driver lands.
+int main() { return 0; }

@@ -1,0 +1,111 @@
+// streams/BaseFile.cpp: the raw operations that all streams share.
+#include "streams/BaseFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t BUFFER_SIZE = 128 * 1024;
+
+// Opens without blocking (a FIFO with no writer, a device) and hands back a descriptor only
+// for a regular file when reading.
+int OpenDescriptor(const CFileName& strName, bool bWrite)
+{
+    const int nFlags = bWrite ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+    const int fd = open(strName.c_str(), nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (!bWrite && !S_ISREG(st.st_mode)))
+    {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+} // namespace
+
+CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
+
+CBaseFile::~CBaseFile() { CBaseFile::Close(); }
+
+const CFileName& CBaseFile::GetFileName() const { return m_strName; }
+
+int CBaseFile::GetTab() const { return m_nTab; }
+
+void CBaseFile::SetTab(int n)
+{
+    if (n >= 2 && n <= 16)
+        m_nTab = n;
+}
+
+bool CBaseFile::Open(bool) { return false; }
+
+bool CBaseFile::OpenFile(bool bWrite)
+{
+    Close();
+    const int fd = OpenDescriptor(m_strName, bWrite);
+    if (fd < 0)
+        return false;
+    m_pFile = fdopen(fd, bWrite ? "wb" : "rb");
+    if (!m_pFile)
+    {
+        close(fd);
+        return false;
+    }
+    if (!m_pBuffer)
+        m_pBuffer.reset(new char[BUFFER_SIZE]);
+    setvbuf(m_pFile, m_pBuffer.get(), _IOFBF, BUFFER_SIZE);
+    return true;
+}
+
+void CBaseFile::Close()
+{
+    if (m_pFile)
+    {
+        fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+uint16_t CBaseFile::ReadChar() { return 0; }
+
+uint8_t CBaseFile::ReadByte()
+{
+    const int b = GetRawByte();
+    return b == EOF ? 0 : static_cast<uint8_t>(b);
+}
+
+uint16_t CBaseFile::ReadWord()
+{
+    const int nLow = GetRawByte();
+    if (nLow == EOF)
+        return 0;
+    const int nHigh = GetRawByte();
+    return static_cast<uint16_t>(nHigh == EOF ? nLow : nLow | (nHigh << 8));
+}
+
+bool CBaseFile::WriteChar(uint16_t) { return false; }
+
+bool CBaseFile::WriteByte(unsigned b) { return PutRawByte(b); }
+
+int64_t CBaseFile::Tell()
+{
+    if (!m_pFile)
+        return 0;
+    const off_t nPos = ftello(m_pFile);
+    return nPos < 0 ? 0 : static_cast<int64_t>(nPos);
+}
+
+int CBaseFile::Seek(int64_t nOffset, int nOrigin)
+{
+    if (!m_pFile)
+        return 0;
+    return fseeko(m_pFile, static_cast<off_t>(nOffset), nOrigin);
+}
+
+// A read error ends the input as the end of the file does, so no reader loops on it.
+bool CBaseFile::IsEOF()
+{ return !m_pFile || feof_unlocked(m_pFile) || ferror_unlocked(m_pFile); }

@@ -1,0 +1,62 @@
+// streams/Console.cpp: the message texts and the console output.
+#include "streams/Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+const char g_szUsage[] =
+    "Конвертор текстов Win <--> БК v3.2\n"
+    "Использование:\n"
+    "SKRIB -h (--help)\n"
+    "  Вывод этой справки.\n"
+    "SKRIB [-i<in_mode>] [-o<out_mode>] [-t<n>] <InputFile1.ext> {<InputFileN.ext> ...}\n"
+    "  -i<in_mode> (--input <in_mode>) - задать формат входного файла.\n"
+    "  Возможные режимы: a - автоопределение (по умолчанию, если параметр\n"
+    "      отсутствует). Не работает для БКшных файлов. Они опознаются как\n"
+    "      файл в KOI8R, и будут обработаны неправильно.\n"
+    "                    b - Basic ASC файлы. InputFile1.ext должен быть\n"
+    "      заголовочным .ASC файлом в .bin формате.\n"
+    "                    u - Unicode UTF-16LE или Unicode UTF-8, форматы\n"
+    "      корректно определяются даже без BOM.\n"
+    "                    w - Windows CP-1251\n"
+    "                    o - OEM CP-866\n"
+    "                    k - KOI8R\n"
+    "                    e - БКшный файл в формате Edasp\n"
+    "                    v - БКшный файл в формате Vortex\n"
+    "\n"
+    "  -o<out_mode> (--output <out_mode>) - задать формат выходного файла.\n"
+    "  Возможные режимы: u - Unicode UTF-16LE (по умолчанию, если параметр\n"
+    "      отсутствует)\n"
+    "                    8 - Unicode UTF-8\n"
+    "                    w - Windows CP-1251\n"
+    "                    o - OEM CP-866\n"
+    "                    k - KOI8R\n"
+    "                    e - БКшный файл в формате Edasp\n"
+    "                    v - БКшный файл в формате Vortex\n"
+    "                    b - Basic ASC файлы (Имеет смысл только для листингов\n"
+    "      текстов на Бейсике).\n"
+    "\n"
+    "  -t<n> (--tab <n>) - задать ширину табулятора для входного файла.\n"
+    "      Допускаются значения от 2 до 16, остальные игнорируются.\n"
+    "      Принятые значения по умолчанию: для файлов Windows tab = 4,\n"
+    "      для файлов БК tab = 8.\n"
+    "\n"
+    "  InputFile1.ext - входной файл. Допускается использование масок файлов.\n";
+
+const char g_szMsgBanner[] = "Преобразование %s -> %s\n";
+const char g_szMsgPointless[] = "Бессмысленное преобразование делать не будем.\n";
+const char g_szMsgImpossible[] = "Такое преобразование невозможно по техническим причинам.\n";
+const char g_szMsgNotFound[] = "Файл(ы) '%s' не найден(ы)\n";
+const char g_szMsgFilePair[] = "%s -> %s\n";
+const char g_szMsgDone[] = "Готово, обработано %d файлов.\n";
+const char g_szMsgNoMemory[] = "Недостаточно памяти.\n";
+const char g_szMsgCannotOpen[] = "Ошибка! %s не открывается.\n";
+const char g_szMsgDetected[] = "Автоопределение кодировки: %s, преобразование будет из: %s\n";
+
+void ConsolePrint(const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    vfprintf(stdout, szFormat, args);
+    va_end(args);
+}
