@@ -7,8 +7,9 @@ TEST(BKCharset, EveryTextByteSurvivesARoundTrip)   // a small domain: test all o
 {
     for (int b = 0x20; b <= 0xFF; ++b)
     {
-        if (b < 0x80 || b >= 0xA0)
-            EXPECT_EQ(UnicodeToBK(BKToUnicode(static_cast<uint8_t>(b))), b) << b;
+        if (b >= 0x80 && b < 0xA0)
+            continue;
+        EXPECT_EQ(UnicodeToBK(BKToUnicode(static_cast<uint8_t>(b))), b) << b;
     }
 }
 
