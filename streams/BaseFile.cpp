@@ -43,10 +43,10 @@ void CBaseFile::SetTab(int n)
 
 bool CBaseFile::Open(bool) { return false; }
 
-bool CBaseFile::OpenFile(bool bWrite)
+bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
 {
     Close();
-    const int fd = OpenDescriptor(m_strName, bWrite);
+    const int fd = OpenDescriptor(strPath, bWrite);
     if (fd < 0)
         return false;
     m_pFile = fdopen(fd, bWrite ? "wb" : "rb");

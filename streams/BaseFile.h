@@ -45,7 +45,8 @@ public:
 protected:
     // Opens m_strName as a binary file into m_pFile. Reading accepts regular files only, so a
     // FIFO or a device never blocks the batch; writing creates or empties the file.
-    bool OpenFile(bool bWrite);
+    bool OpenFile(bool bWrite) { return OpenFile(m_strName, bWrite); }
+    bool OpenFile(const CFileName& strPath, bool bWrite);   // another file of the same stream
     // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
     int GetRawByte() { return m_pFile ? getc_unlocked(m_pFile) : EOF; }
     bool PutRawByte(unsigned b)
