@@ -8,3 +8,5 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter);
 void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter);
 void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter);
 void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter);
+
+using CConverter = void (*)(CBaseFile* pReader, CBaseFile* pWriter);

@@ -1,6 +1,9 @@
 // streams/BaseFile.cpp: the raw operations that all streams share.
 #include "streams/BaseFile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,16 +11,28 @@
 namespace {
 constexpr size_t BUFFER_SIZE = 128 * 1024;
 
-// Opens without blocking (a FIFO with no writer, a device) and hands back a descriptor only
-// for a regular file when reading.
-int OpenDescriptor(const CFileName& strName, bool bWrite)
+// The files that streams of this process hold open for reading. A writer never empties one
+// of them, whatever name leads to it (a link, or a name that a writer derives).
+std::vector<std::pair<dev_t, ino_t>> g_Readers;
+
+bool IsOpenForReading(const struct stat& st)
 {
-    const int nFlags = bWrite ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+    return std::find(g_Readers.begin(), g_Readers.end(), std::make_pair(st.st_dev, st.st_ino))
+           != g_Readers.end();
+}
+
+// Opens without blocking (a FIFO with no writer, a device) and hands back a descriptor only
+// for a regular file when reading, and for a file that no reader holds when writing.
+int OpenDescriptor(const CFileName& strName, bool bWrite, struct stat& st)
+{
+    const int nFlags = bWrite ? (O_WRONLY | O_CREAT) : O_RDONLY;
     const int fd = open(strName.c_str(), nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || (!bWrite && !S_ISREG(st.st_mode)))
+    const bool bUsable = fstat(fd, &st) == 0
+                         && (bWrite ? !IsOpenForReading(st) : S_ISREG(st.st_mode))
+                         && (!bWrite || !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0);
+    if (!bUsable)
     {
         close(fd);
         return -1;
@@ -46,7 +61,8 @@ bool CBaseFile::Open(bool) { return false; }
 bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
 {
     Close();
-    const int fd = OpenDescriptor(strPath, bWrite);
+    struct stat st;
+    const int fd = OpenDescriptor(strPath, bWrite, st);
     if (fd < 0)
         return false;
     m_pFile = fdopen(fd, bWrite ? "wb" : "rb");
@@ -54,6 +70,12 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     {
         close(fd);
         return false;
+    }
+    if (!bWrite)
+    {
+        m_bReading = true;
+        m_Id = std::make_pair(st.st_dev, st.st_ino);
+        g_Readers.push_back(m_Id);
     }
     if (!m_pBuffer)
         m_pBuffer.reset(new char[BUFFER_SIZE]);
@@ -67,6 +89,11 @@ void CBaseFile::Close()
     {
         fclose(m_pFile);
         m_pFile = nullptr;
+    }
+    if (m_bReading)
+    {
+        g_Readers.erase(std::find(g_Readers.begin(), g_Readers.end(), m_Id));
+        m_bReading = false;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
 // File names are the bytes the system gives; they are opened and printed as they are.
 using CFileName = std::string;
@@ -59,4 +61,6 @@ protected:
 
 private:
     std::unique_ptr<char[]> m_pBuffer;           // stdio buffer of the open file
+    bool m_bReading = false;                     // m_Id is registered as open for reading
+    std::pair<dev_t, ino_t> m_Id{};
 };

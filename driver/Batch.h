@@ -1,0 +1,7 @@
+// driver/Batch.h: one file's conversion: its reader, its writer and the output mode's converter.
+#pragma once
+#include "driver/Modes.h"
+
+// Converts params.m_strInName into params.m_strOutName with the streams and the converter
+// that the two mode letters select. The converter reports what failed.
+void ConvertFile(const CConvParams& params);
