@@ -51,5 +51,5 @@ const char* GetModeName(uint16_t chMode)
 const char* GetOutputExtension(uint16_t chOutMode)
 {
     const CModeInfo* pMode = FindMode(chOutMode);
-    return pMode && pMode->m_bOutput ? pMode->m_szExtension : ".txt";
+    return pMode ? pMode->m_szExtension : ".txt";
 }

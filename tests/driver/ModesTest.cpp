@@ -1,0 +1,70 @@
+// tests/driver/ModesTest.cpp: mode letters, display names and output names.
+#include <gtest/gtest.h>
+
+#include "driver/Modes.h"
+
+struct COutputNameCase { const char* szName; uint16_t chOut; const char* szIn; const char* szOut; };
+const COutputNameCase g_OutputNameCases[] =   // {name, output letter, input name, output name}
+{
+    {"NoDotAppends",                  'U', "readme",              "readme.txt"},
+    {"ExtensionReplaced",             'U', "letter.doc",          "letter.txt"},
+    {"OnlyLastExtensionReplaced",     'U', "a.b.c",               "a.b.txt"},
+    {"SameExtensionAppended",         'U', "story.txt",           "story.txt.txt"},
+    {"SameExtensionOtherCase",        'U', "STORY.TXT",           "STORY.TXT.txt"},
+    {"TrailingDot",                   'U', "memo.",               "memo.txt"},
+    {"DotFileLosesItsName",           'U', ".profile",            ".txt"},
+    {"EdaspExtension",                'E', "text.txt",            "text.edp"},
+    {"VortexExtension",               'V', "text.edp",            "text.vxt"},
+    {"AscExtension",                  'B', "prog.txt",            "prog.asc"},
+    {"Utf8ToTxt",                     '8', "text.edp",            "text.txt"},
+    {"CodePageToTxt",                 'W', "text.edp",            "text.txt"},
+    {"DotInDirectoryIsNotExtension",  'U', "./dir.v2/readme",     "./dir.v2/readme.txt"},
+    {"DirectoryStaysInFront",         'E', "src/a.b/notes.txt",   "src/a.b/notes.edp"},
+    {"DotFileInDirectory",            'U', "d/.profile",          "d/.txt"},
+    {"NonAsciiExtensionReplaced",     'U', "файл.тхт",            "файл.txt"},
+    {"SpacesKept",                    'U', "my notes.doc",        "my notes.txt"},
+};
+
+void PrintTo(const COutputNameCase& c, std::ostream* os) { *os << c.szIn; }
+
+class OutputNameTest : public testing::TestWithParam<COutputNameCase> {};
+
+TEST_P(OutputNameTest, DerivesExpectedName)
+{
+    CConvParams params;
+    params.m_chOutMode = GetParam().chOut;
+    params.m_strInName = GetParam().szIn;
+    params.MakeOutputName();
+    EXPECT_EQ(params.m_strOutName, GetParam().szOut);
+    EXPECT_NE(params.m_strOutName, params.m_strInName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputNameTest, testing::ValuesIn(g_OutputNameCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST(Modes, CheckModesAcceptsOnlyTheListedLetters)
+{
+    const std::string strIn = "ABUWOKEV", strOut = "8BUWOKEV";
+    for (int in = 0; in < 256; ++in)
+        for (int out = 0; out < 256; ++out)
+        {
+            CConvParams params;
+            params.m_chInMode = static_cast<uint16_t>(in);
+            params.m_chOutMode = static_cast<uint16_t>(out);
+            const bool bListed = in != 0 && out != 0 && strIn.find(static_cast<char>(in)) != std::string::npos
+                                 && strOut.find(static_cast<char>(out)) != std::string::npos;
+            // Output E, V and B and input B are accepted once their converters exist.
+            const bool bBuilt = in != 'B' && out != 'B' && out != 'E' && out != 'V';
+            ASSERT_EQ(CheckModes(params), bListed && bBuilt) << in << " " << out;
+        }
+}
+
+TEST(Modes, DisplayNames)
+{
+    const std::pair<uint16_t, const char*> names[] = {
+        {'A', "Авто"}, {'U', "Unicode UTF-16LE"}, {'8', "Unicode UTF-8"}, {'W', "Windows 1251"},
+        {'O', "OEM CP-866"}, {'K', "KOI8R"}, {'E', "Edasp"}, {'V', "Vortex"}, {'B', "Basic ASC"},
+        {'X', "Неизвестно"}, {'a', "Неизвестно"}, {0x0416, "Неизвестно"}};
+    for (const auto& [ch, szName] : names)
+        EXPECT_STREQ(GetModeName(ch), szName) << ch;
+}
