@@ -1,15 +1,306 @@
-// streams/WinFile.cpp: placeholder bodies; the encodings land next.
+// streams/WinFile.cpp: Windows text files in five encodings, read and written one UTF-16 code
+// unit at a time.
 #include "streams/WinFile.h"
 
-const char* GetEncodingName(int) { return "Неизвестно"; }
+#include "streams/BKCharset.h"
+#include "streams/CodePage.h"
+#include "streams/Console.h"
+#include "streams/Detect.h"
+#include "streams/Utf8.h"
+
+namespace {
+constexpr uint16_t LINE_FEED = 10;
+constexpr uint16_t CARRIAGE_RETURN = 13;
+const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark
+const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
+
+bool IsHighSurrogate(uint16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_UTF16LE; }
+} // namespace
+
+const char* GetEncodingName(int nEncoding)
+{
+    switch (nEncoding)
+    {
+    case ENC_KOI8R:   return "KOI8R";
+    case ENC_OEM866:  return "OEM CP-866";
+    case ENC_WIN1251: return "Windows 1251";
+    case ENC_UTF8:    return "Unicode UTF-8";
+    case ENC_UTF16LE: return "Unicode UTF-16LE";
+    default:          return "Неизвестно";
+    }
+}
+
 CWinFile::CWinFile(const CFileName& strName, int nEncoding)
-    : CBaseFile(strName), m_nEncoding(nEncoding) { m_nTab = 4; }
+    : CBaseFile(strName), m_nEncoding(nEncoding)
+{
+    m_nTab = 4;
+}
+
 CWinFile::~CWinFile() { Close(); }
-bool CWinFile::Open(bool) { return false; }
-uint16_t CWinFile::ReadChar() { return 0; }
-bool CWinFile::WriteChar(uint16_t) { return false; }
-int CWinFile::Seek(int64_t nOffset, int nOrigin) { return CBaseFile::Seek(nOffset, nOrigin); }
-int CWinFile::DetectEncoding() { return ENC_OEM866; }
-int CWinFile::ReadDetectByte() { return -1; }
-uint16_t CWinFile::ReadUTF8Char() { return 0; }
-bool CWinFile::WriteUTF8(uint16_t) { return false; }
+
+// Reading:
+//  detected   asked for          read as
+//  D          ENC_AUTO           D
+//  UTF-16LE   UTF-8              UTF-16LE
+//  UTF-8      UTF-16LE           UTF-8
+//  D          anything else      what was asked for
+// Writing: ENC_AUTO writes UTF-16LE; the marks EF BB BF and FF FE go out at once, so that
+// even a file into which nothing else is written holds one.
+bool CWinFile::Open(bool bWrite)
+{
+    if (bWrite)
+    {
+        if (m_nEncoding == ENC_AUTO)
+            m_nEncoding = ENC_UTF16LE;
+        if (!IsKnownEncoding(m_nEncoding) || !SelectCodePage() || !OpenFile(true))
+            return false;
+        if (m_nEncoding == ENC_UTF8)
+            PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
+        else if (m_nEncoding == ENC_UTF16LE)
+            PutBytes(g_MarkUTF16, sizeof(g_MarkUTF16));
+        return true;
+    }
+    const int nDetected = DetectEncoding();
+    if (nDetected == ENC_AUTO)   // not even the detection pass could open it: no line
+        return false;
+    if (m_nEncoding == ENC_AUTO || (m_nEncoding == ENC_UTF8 && nDetected == ENC_UTF16LE)
+        || (m_nEncoding == ENC_UTF16LE && nDetected == ENC_UTF8))
+        m_nEncoding = nDetected;
+    ConsolePrint(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
+    if (!IsKnownEncoding(m_nEncoding) || !SelectCodePage() || !OpenFile(false))
+        return false;
+    SkipByteOrderMark();
+    return true;
+}
+
+// The code-page table of the encoding; false when the system cannot convert that page, so
+// that no file is read or written as if it could.
+bool CWinFile::SelectCodePage()
+{
+    m_pCodePage = nullptr;
+    if (m_nEncoding == ENC_OEM866)
+        m_pCodePage = &CCodePage::Get866();
+    else if (m_nEncoding == ENC_WIN1251)
+        m_pCodePage = &CCodePage::Get1251();
+    return !m_pCodePage || m_pCodePage->IsReady();
+}
+
+// FF FE (UTF-16LE) and EF BB BF (UTF-8) are stepped over; anything else is text and reading
+// starts at byte 0. The other encodings read a mark as characters.
+void CWinFile::SkipByteOrderMark()
+{
+    const bool bUTF8 = m_nEncoding == ENC_UTF8;
+    if (!bUTF8 && m_nEncoding != ENC_UTF16LE)
+        return;
+    const uint8_t* pMark = bUTF8 ? g_MarkUTF8 : g_MarkUTF16;
+    const size_t nLength = bUTF8 ? sizeof(g_MarkUTF8) : sizeof(g_MarkUTF16);
+    for (size_t i = 0; i < nLength; ++i)
+    {
+        if (GetRawByte() != pMark[i])
+        {
+            CBaseFile::Seek(0, SEEK_SET);   // also clears the end of a file shorter than a mark
+            return;
+        }
+    }
+}
+
+void CWinFile::Close()
+{
+    FlushPendingHigh();
+    m_chPendingLow = 0;
+    CBaseFile::Close();
+}
+
+int CWinFile::Seek(int64_t nOffset, int nOrigin)
+{
+    FlushPendingHigh();
+    m_chPendingLow = 0;
+    return CBaseFile::Seek(nOffset, nOrigin);
+}
+
+int CWinFile::DetectEncoding()
+{
+    m_nByteCount = 0;
+    if (!OpenFile(false))   // closes what the stream held open first
+        return ENC_AUTO;
+    uint8_t aMark[3] = {0, 0, 0};
+    int nRead = 0;
+    for (int b; nRead < 3 && (b = GetRawByte()) != EOF; ++nRead)
+        aMark[nRead] = static_cast<uint8_t>(b);
+    int nResult;
+    if (nRead >= 2 && aMark[0] == 0xFF && aMark[1] == 0xFE)
+        nResult = ENC_UTF16LE;
+    else if (nRead == 3 && aMark[0] == 0xEF && aMark[1] == 0xBB && aMark[2] == 0xBF)
+        nResult = ENC_UTF8;
+    else
+    {
+        CBaseFile::Seek(0, SEEK_SET);   // the bytes of the mark test are analysed too
+        nResult = AnalyseCyrillic(*this);
+    }
+    Close();
+    return nResult;
+}
+
+// A failed read gives 0 (0xFFFF in UTF-16LE); the caller finds IsEOF true and drops it.
+uint16_t CWinFile::ReadChar()
+{
+    if (!m_pFile)
+        return 0;
+    switch (m_nEncoding)
+    {
+    case ENC_KOI8R:
+    {
+        // As BKToUnicode, except 0x7F: it stays U+007F here.
+        const int b = GetRawByte();
+        if (b == EOF)
+            return 0;
+        return b < 0x80 ? static_cast<uint16_t>(b) : g_BKCodeTable[b - 0x80];
+    }
+    case ENC_OEM866:
+    case ENC_WIN1251:
+    {
+        const int b = GetRawByte();
+        return b == EOF ? 0 : m_pCodePage->ToUnicode(static_cast<uint8_t>(b));
+    }
+    case ENC_UTF8:
+        return ReadUTF8Char();
+    case ENC_UTF16LE:
+        return ReadUTF16Char();
+    default:
+        return 0;
+    }
+}
+
+// One sequence per call. The lead says how many bytes follow, and that many are taken
+// whatever they are (a missing one counts as 0x00):
+//  lead      bytes after it   result
+//  00..7F    0                the lead
+//  80..BF    0                U+FFFD
+//  C0..DF    1                the character, U+FFFD if ill-formed
+//  E0..EF    2                the character, U+FFFD if ill-formed
+//  F0..F7    3                high surrogate now, low one on the next call; U+FFFD if ill-formed
+//  F8..FD    4, 5             U+FFFD
+//  FE, FF    6                0
+uint16_t CWinFile::ReadUTF8Char()
+{
+    if (m_chPendingLow)
+    {
+        const uint16_t ch = m_chPendingLow;
+        m_chPendingLow = 0;
+        return ch;
+    }
+    const int nLead = GetRawByte();
+    if (nLead == EOF)
+        return 0;
+    if (nLead < 0x80)
+        return static_cast<uint16_t>(nLead);
+    const int nTrail = Utf8TrailCount(static_cast<uint8_t>(nLead));
+    uint8_t aTrail[6];
+    for (int i = 0; i < nTrail; ++i)
+    {
+        const int b = GetRawByte();
+        aTrail[i] = b == EOF ? 0 : static_cast<uint8_t>(b);
+    }
+    if (nTrail == 6)
+        return 0;
+    const uint32_t nChar = DecodeUtf8(static_cast<uint8_t>(nLead), aTrail, nTrail);
+    if (nChar < 0x10000)
+        return static_cast<uint16_t>(nChar);
+    m_chPendingLow = static_cast<uint16_t>(0xDC00 | (nChar & 0x3FF));
+    return static_cast<uint16_t>(0xD800 | ((nChar - 0x10000) >> 10));
+}
+
+// Two bytes, low one first; 0xFFFF when two cannot be read, so an odd last byte is lost.
+uint16_t CWinFile::ReadUTF16Char()
+{
+    const int nLow = GetRawByte();
+    const int nHigh = GetRawByte();
+    if (nLow == EOF || nHigh == EOF)
+        return 0xFFFF;
+    return static_cast<uint16_t>(nLow | nHigh << 8);
+}
+
+bool CWinFile::WriteChar(uint16_t ch)
+{
+    if (!m_pFile)
+        return false;
+    switch (m_nEncoding)
+    {
+    case ENC_KOI8R:
+        return PutRawByte(UnicodeToBK(ch));   // no CR: a line feed stays 0A
+    case ENC_OEM866:
+    case ENC_WIN1251:
+        return WriteCodePage(ch);
+    case ENC_UTF8:
+        return WriteUTF8(ch);
+    case ENC_UTF16LE:
+        return WriteUTF16(ch);
+    default:
+        return false;
+    }
+}
+
+bool CWinFile::WriteCodePage(uint16_t ch)
+{
+    if (ch == LINE_FEED)
+        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(LINE_FEED);
+    return PutRawByte(m_pCodePage->FromUnicode(ch));
+}
+
+bool CWinFile::WriteUTF16(uint16_t ch)
+{
+    if (ch == LINE_FEED)
+        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(0) && PutRawByte(LINE_FEED)
+               && PutRawByte(0);
+    return PutRawByte(ch & 0xFF) && PutRawByte(ch >> 8);
+}
+
+//  pending   ch              writes
+//  none      high surrogate  nothing yet: ch waits for its mate
+//  none      low surrogate   EF BF BD
+//  none      other           ch (a line feed as 0D 0A)
+//  high      low surrogate   the 4-byte sequence of the pair
+//  high      anything else   EF BF BD for the high one, then ch as if none were pending
+bool CWinFile::WriteUTF8(uint16_t ch)
+{
+    if (m_chPendingHigh && IsLowSurrogate(ch))
+    {
+        const uint32_t nChar = 0x10000 + ((m_chPendingHigh - 0xD800u) << 10) + (ch - 0xDC00u);
+        m_chPendingHigh = 0;
+        return PutUTF8(nChar);
+    }
+    bool bWritten = FlushPendingHigh();
+    if (IsHighSurrogate(ch))
+    {
+        m_chPendingHigh = ch;
+        return bWritten;
+    }
+    if (ch == LINE_FEED)
+        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(LINE_FEED) && bWritten;
+    return PutUTF8(IsLowSurrogate(ch) ? REPLACEMENT_CHAR : ch) && bWritten;
+}
+
+bool CWinFile::PutUTF8(uint32_t nChar)
+{
+    uint8_t aBytes[4];
+    return PutBytes(aBytes, static_cast<size_t>(EncodeUtf8(nChar, aBytes)));
+}
+
+bool CWinFile::PutBytes(const uint8_t* pBytes, size_t nLength)
+{
+    bool bWritten = true;
+    for (size_t i = 0; i < nLength; ++i)
+        bWritten = PutRawByte(pBytes[i]) && bWritten;
+    return bWritten;
+}
+
+// A high surrogate whose mate never came is written as U+FFFD. True when nothing was pending.
+bool CWinFile::FlushPendingHigh()
+{
+    if (!m_chPendingHigh)
+        return true;
+    m_chPendingHigh = 0;
+    return PutUTF8(REPLACEMENT_CHAR);
+}

@@ -1,0 +1,93 @@
+// streams/Utf8.cpp: decoding and encoding of single UTF-8 sequences.
+#include "streams/Utf8.h"
+
+int Utf8TrailCount(uint8_t nLead)
+{
+    int n = 0;
+    for (unsigned nMask = 0x40; nMask >= 0x02 && (nLead & nMask); nMask >>= 1)
+        ++n;
+    return (nLead & 0x80) ? n : 0;
+}
+
+bool GetUtf8Lead(uint8_t nLead, CUtf8Lead& lead)
+{
+    //  lead     continuations  first one
+    //  C2..DF   1              80..BF
+    //  E0       2              A0..BF   (E0 80..9F would be overlong)
+    //  E1..EC   2              80..BF
+    //  ED       2              80..9F   (ED A0..BF would be a surrogate)
+    //  EE, EF   2              80..BF
+    //  F0       3              90..BF   (F0 80..8F would be overlong)
+    //  F1..F3   3              80..BF
+    //  F4       3              80..8F   (F4 90..BF would pass U+10FFFF)
+    if (nLead < 0xC2 || nLead > 0xF4)
+        return false;
+    lead.m_nLow = 0x80;
+    lead.m_nHigh = 0xBF;
+    if (nLead < 0xE0)
+        lead.m_nTrail = 1;
+    else if (nLead < 0xF0)
+    {
+        lead.m_nTrail = 2;
+        if (nLead == 0xE0)
+            lead.m_nLow = 0xA0;
+        else if (nLead == 0xED)
+            lead.m_nHigh = 0x9F;
+    }
+    else
+    {
+        lead.m_nTrail = 3;
+        if (nLead == 0xF0)
+            lead.m_nLow = 0x90;
+        else if (nLead == 0xF4)
+            lead.m_nHigh = 0x8F;
+    }
+    return true;
+}
+
+uint32_t DecodeUtf8(uint8_t nLead, const uint8_t* pTrail, int nTrail)
+{
+    if (nLead < 0x80)
+        return nTrail == 0 ? nLead : REPLACEMENT_CHAR;
+    CUtf8Lead lead;
+    if (!GetUtf8Lead(nLead, lead) || lead.m_nTrail != nTrail)
+        return REPLACEMENT_CHAR;
+    if (pTrail[0] < lead.m_nLow || pTrail[0] > lead.m_nHigh)
+        return REPLACEMENT_CHAR;
+    // The lead keeps 5, 4 or 3 bits for 1, 2 or 3 continuations.
+    uint32_t nChar = nLead & (0x3Fu >> nTrail);
+    for (int i = 0; i < nTrail; ++i)
+    {
+        if ((pTrail[i] & 0xC0) != 0x80)
+            return REPLACEMENT_CHAR;
+        nChar = (nChar << 6) | (pTrail[i] & 0x3Fu);
+    }
+    return nChar;
+}
+
+int EncodeUtf8(uint32_t nChar, uint8_t* pOut)
+{
+    if (nChar < 0x80)
+    {
+        pOut[0] = static_cast<uint8_t>(nChar);
+        return 1;
+    }
+    if (nChar < 0x800)
+    {
+        pOut[0] = static_cast<uint8_t>(0xC0 | (nChar >> 6));
+        pOut[1] = static_cast<uint8_t>(0x80 | (nChar & 0x3F));
+        return 2;
+    }
+    if (nChar < 0x10000)
+    {
+        pOut[0] = static_cast<uint8_t>(0xE0 | (nChar >> 12));
+        pOut[1] = static_cast<uint8_t>(0x80 | ((nChar >> 6) & 0x3F));
+        pOut[2] = static_cast<uint8_t>(0x80 | (nChar & 0x3F));
+        return 3;
+    }
+    pOut[0] = static_cast<uint8_t>(0xF0 | (nChar >> 18));
+    pOut[1] = static_cast<uint8_t>(0x80 | ((nChar >> 12) & 0x3F));
+    pOut[2] = static_cast<uint8_t>(0x80 | ((nChar >> 6) & 0x3F));
+    pOut[3] = static_cast<uint8_t>(0x80 | (nChar & 0x3F));
+    return 4;
+}

@@ -1,0 +1,340 @@
+// tests/streams/DetectTest.cpp: the encoding detector: byte-order marks, the Unicode thresholds,
+// the UTF-8 validity rule, the letter-pair scores and where the scan stops.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IconvText.h"
+#include "streams/BKCharset.h"
+#include "streams/Detect.h"
+#include "streams/WinFile.h"
+#include "support/TempDir.h"
+
+using namespace std::string_literals;
+
+namespace {
+// ---- Fixtures built from the letter-pair table ----------------------------------------------
+
+using CPairTest = std::function<bool(int nFirst, int nSecond)>;
+
+bool Admits(int a, int b) { return TestBigram(a, b, 0, nullptr) == 1; }
+bool AdmitsKOI8(int a, int b) { return Admits(g_KOI8LetterIndex[a], g_KOI8LetterIndex[b]); }
+
+// Appends up to n letter-index pairs that fit and that are not taken yet.
+void PickPairs(std::vector<std::pair<int, int>>& pairs, const CPairTest& fits, int n)
+{
+    for (int a = 0; a < 32 && n > 0; ++a)
+        for (int b = 0; b < 32 && n > 0; ++b)
+        {
+            bool bTaken = false;
+            for (const auto& p : pairs)
+                bTaken = bTaken || (p.first == a && p.second == b);
+            if (!bTaken && fits(a, b))
+            {
+                pairs.emplace_back(a, b);
+                --n;
+            }
+        }
+    EXPECT_EQ(n, 0) << "not enough pairs of that kind";
+}
+
+// Two-letter words, each followed by chSeparator (which is no letter): one distinct pair each.
+// nBase is the byte of letter index 0 (0x80: 866 capitals, 0xC0: the 1251 capitals, which are
+// the KOI8R small letters, both at byte & 31).
+std::string Words(const std::vector<std::pair<int, int>>& pairs, int nBase, char chSeparator = ' ')
+{
+    std::string str;
+    for (const auto& p : pairs)
+    {
+        str.push_back(static_cast<char>(nBase + p.first));
+        str.push_back(static_cast<char>(nBase + p.second));
+        str.push_back(chSeparator);
+    }
+    return str;
+}
+
+// nGood pairs that the table admits and nBad that it rejects, as 866 capitals.
+std::string Words866(int nGood, int nBad)
+{
+    std::vector<std::pair<int, int>> pairs;
+    PickPairs(pairs, Admits, nGood);
+    PickPairs(pairs, [](int a, int b) { return !Admits(a, b); }, nBad);
+    return Words(pairs, 0x80);
+}
+
+// Pairs of bytes C0..DF: nBoth admitted in both readings, n1251 rejected only when read as
+// 1251, nKOI8 rejected only when read as KOI8R.
+std::string WordsUpper(int nBoth, int n1251, int nKOI8)
+{
+    std::vector<std::pair<int, int>> pairs;
+    PickPairs(pairs, [](int a, int b) { return Admits(a, b) && AdmitsKOI8(a, b); }, nBoth);
+    PickPairs(pairs, [](int a, int b) { return !Admits(a, b) && AdmitsKOI8(a, b); }, n1251);
+    PickPairs(pairs, [](int a, int b) { return Admits(a, b) && !AdmitsKOI8(a, b); }, nKOI8);
+    return Words(pairs, 0xC0);
+}
+
+std::string Repeat(const std::string& str, int n)
+{
+    std::string strOut;
+    for (int i = 0; i < n; ++i)
+        strOut += str;
+    return strOut;
+}
+
+// Cyrillic letters and spaces as UTF-16LE without a mark: а is 30 04.
+std::string Utf16Letters(int nLetters, int nSpaces)
+{
+    return Repeat("\x30\x04"s, nLetters) + Repeat(" \0"s, nSpaces);
+}
+
+// Small Cyrillic letters (а D0 B0 and р D1 80 by turns) and spaces as UTF-8.
+std::string Utf8Letters(int nLetters, int nSpaces)
+{
+    std::string str;
+    for (int i = 0; i < nLetters; ++i)
+        str += i % 2 ? "\xD1\x80" : "\xD0\xB0";
+    return str + std::string(static_cast<size_t>(nSpaces), ' ');
+}
+
+class DetectTest : public testing::Test
+{
+protected:
+    int Detect(const std::string& strBytes)
+    {
+        WriteFileBytes(m_Dir / "in", strBytes);
+        CWinFile file(m_Dir / "in", ENC_AUTO);
+        const int nResult = file.DetectEncoding();
+        m_nByteCount = file.GetByteCount();
+        return nResult;
+    }
+    CTempDir m_Dir;
+    uint64_t m_nByteCount = 0;
+};
+
+// ---- TestBigram and the tables ------------------------------------------------------------
+
+enum { A = 0, E = 5, HARD = 26, YERY = 27, SOFT = 28, YU = 30, YA = 31 };
+
+TEST(Bigram, RowAlphaRejectsOnlyHardYeryAndSoftSign)
+{
+    for (int c = 0; c < 32; ++c)
+        EXPECT_EQ(TestBigram(A, c, 0, nullptr), c == HARD || c == YERY || c == SOFT ? 2 : 1) << c;
+}
+
+TEST(Bigram, RowHardSignAdmitsOnlyYeYuYa)
+{
+    for (int c = 0; c < 32; ++c)
+        EXPECT_EQ(TestBigram(HARD, c, 0, nullptr), c == E || c == YU || c == YA ? 1 : 2) << c;
+}
+
+TEST(Bigram, MarkingCountsAPairOnce)
+{
+    uint8_t aSeen[128];
+    std::memset(aSeen, 0xFF, sizeof(aSeen));
+    EXPECT_EQ(TestBigram(A, YERY, 1, aSeen), 2);
+    EXPECT_EQ(TestBigram(A, YERY, 1, aSeen), 0);
+    EXPECT_EQ(TestBigram(A, YERY, 0, nullptr), 2);   // the table alone is unchanged
+    EXPECT_EQ(TestBigram(A, E, 1, aSeen), 1);
+    EXPECT_EQ(TestBigram(A, E, 1, aSeen), 0);
+    EXPECT_EQ(TestBigram(E, A, 1, aSeen), 1);        // order matters
+    int nCleared = 0;
+    for (uint8_t b : aSeen)
+        for (int i = 0; i < 8; ++i)
+            nCleared += !(b >> i & 1);
+    EXPECT_EQ(nCleared, 3);
+}
+
+TEST(Bigram, TableAdmits709Pairs)
+{
+    int nAdmitted = 0;
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            nAdmitted += Admits(a, b);
+    EXPECT_EQ(nAdmitted, 709);
+}
+
+// Every pair of adjacent letters in ordinary Russian prose is admitted.
+TEST(Bigram, RussianProseHasNoRejectedPair)
+{
+    const std::u16string strText =
+        u"широкая электрификация южных губерний даст мощный толчок подъему сельского хозяйства "
+        u"в чащах юга жил бы цитрус да но фальшивый экземпляр съешь же еще этих мягких "
+        u"французских булок да выпей чаю";
+    for (size_t i = 0; i + 1 < strText.size(); ++i)
+    {
+        const char16_t a = strText[i], b = strText[i + 1];
+        if (a >= u'а' && a <= u'я' && b >= u'а' && b <= u'я')
+        {
+            EXPECT_TRUE(Admits(a - u'а', b - u'а')) << i;
+        }
+    }
+}
+
+// The KOI8R letter order agrees with the BK character set.
+TEST(Bigram, KOI8LetterIndexMatchesTheBKSet)
+{
+    for (int p = 0; p < 32; ++p)
+    {
+        EXPECT_EQ(BKToUnicode(static_cast<uint8_t>(0xC0 + p)) - 0x0430, g_KOI8LetterIndex[p]) << p;
+        EXPECT_EQ(BKToUnicode(static_cast<uint8_t>(0xE0 + p)) - 0x0410, g_KOI8LetterIndex[p]) << p;
+    }
+}
+
+// ---- DetectEncoding: a table of files and verdicts ----------------------------------------
+
+struct CDetectCase { const char* szName; std::function<std::string()> makeBytes; int nExpected; };
+class DetectCaseTest : public DetectTest, public testing::WithParamInterface<CDetectCase> {};
+
+std::function<std::string()> Bytes(const std::string& str) { return [str] { return str; }; }
+
+const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
+{
+    // Marks.
+    {"EmptyIs866",                  Bytes(""),                         ENC_OEM866},
+    {"AsciiIs866",                  Bytes("Hello, world!\r\n"),        ENC_OEM866},
+    {"Utf16MarkAlone",              Bytes("\xFF\xFE"),                 ENC_UTF16LE},
+    {"Utf16MarkBeforeAnything",     Bytes("\xFF\xFE\xC0\xC1\xC2"),     ENC_UTF16LE},
+    {"FFAloneIs866",                Bytes("\xFF"),                     ENC_OEM866},
+    {"FFNotFEGoesToStatistics",     Bytes("\xFF" "A"),                 ENC_OEM866},
+    {"Utf8Mark",                    Bytes("\xEF\xBB\xBF"),             ENC_UTF8},
+    {"Utf8MarkBeforeKoi8Text",      Bytes("\xEF\xBB\xBF\xF0\xD2\xC9"), ENC_UTF8},
+    {"HalfUtf8MarkIs866",           Bytes("\xEF\xBB"),                 ENC_OEM866},
+    {"Utf8MarkWithWrongThirdByte",  Bytes("\xEF\xBB" "A"),             ENC_OEM866},
+    // UTF-16LE without a mark: letters must be at least 66.6% of the characters.
+    {"Utf16Letters666Spaces334",    [] { return Utf16Letters(666, 334); }, ENC_UTF16LE},
+    {"Utf16Letters665Spaces335",    [] { return Utf16Letters(665, 335); }, ENC_OEM866},
+    {"Utf16LetterThenOddByte",      Bytes("\x30\x04\x31"),             ENC_UTF16LE},
+    {"LoneByte4IsUtf16",            Bytes("\x04"),                     ENC_UTF16LE},
+    // UTF-8 without a mark: the letter test, or valid multi-byte UTF-8.
+    {"Utf8Letters100Spaces100",     [] { return Utf8Letters(100, 100); }, ENC_UTF8},
+    {"Utf8Letters99Spaces100",      [] { return Utf8Letters(99, 100); },  ENC_UTF8},
+    {"Utf8OneLetterInMuchAscii",    [] { return std::string(5000, 'x') + "\xD0\xB0"; }, ENC_UTF8},
+    {"Utf8CapitalsFailLetterTestButAreValid",
+                                    [] { return Repeat("\xD0\x90\xD0\x91 ", 50); }, ENC_UTF8},
+    {"Utf8OtherScriptIsValid",      Bytes("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87"), ENC_UTF8},
+    {"Utf8CutOffAtTheEnd",          Bytes("ab \xD0\xB0\xD0"),          ENC_UTF8},
+    {"Utf8OnlyACutOffLead",         Bytes("ab \xD0"),                  ENC_OEM866},
+    {"Utf8StrayContinuationSpoilsIt",
+                                    [] { return Utf8Letters(99, 100) + "\x80"; }, ENC_OEM866},
+    {"Utf8OverlongSpoilsIt",        [] { return Utf8Letters(99, 100) + "\xC0\xAF"; }, ENC_OEM866},
+    {"Utf8SurrogateSpoilsIt",       [] { return Utf8Letters(99, 100) + "\xED\xB0\x80"; }, ENC_OEM866},
+    {"Utf8BeyondU10FFFFSpoilsIt",   [] { return Utf8Letters(99, 100) + "\xF4\x90\x80\x80"; }, ENC_OEM866},
+    {"Utf8LeadWithoutContinuation", [] { return Utf8Letters(99, 100) + "\xE2 "; }, ENC_OEM866},
+    // Code pages: Да in KOI8R is a pair both upper readings admit; CP1251 wins the tie.
+    {"DaInKoi8IsATieFor1251",       Bytes("\xE4\xC1\n"),               ENC_WIN1251},
+    {"TieOf866And1251Goes866",      [] { return Words866(1, 0) + WordsUpper(0, 0, 1); }, ENC_OEM866},
+    {"Koi8WinsWhen1251Rejects",     [] { return WordsUpper(0, 1, 0); }, ENC_KOI8R},
+    // Rejected pairs count only above a 32nd of the distinct pairs.
+    {"Pairs31Bad0",                 [] { return Words866(31, 0); },   ENC_OEM866},
+    {"Pairs31Bad1",                 [] { return Words866(30, 1); },   ENC_WIN1251},
+    {"Pairs32Bad1",                 [] { return Words866(31, 1); },   ENC_OEM866},
+    {"Pairs32Bad2",                 [] { return Words866(30, 2); },   ENC_WIN1251},
+    {"Pairs63Bad1",                 [] { return Words866(62, 1); },   ENC_OEM866},
+    {"Pairs63Bad2",                 [] { return Words866(61, 2); },   ENC_WIN1251},
+    {"Pairs64Bad2",                 [] { return Words866(62, 2); },   ENC_OEM866},
+    {"Pairs64Bad3",                 [] { return Words866(61, 3); },   ENC_WIN1251},
+    {"Pairs255Bad7",                [] { return Words866(248, 7); },  ENC_OEM866},
+    {"Pairs255Bad8",                [] { return Words866(247, 8); },  ENC_WIN1251},
+    {"UpperPairs31Koi8Bad0",        [] { return WordsUpper(0, 31, 0); }, ENC_KOI8R},
+    {"UpperPairs31Koi8Bad1",        [] { return WordsUpper(0, 30, 1); }, ENC_OEM866},
+    {"UpperPairs32Koi8Bad1",        [] { return WordsUpper(0, 31, 1); }, ENC_KOI8R},
+    {"UpperPairs32Bad1251Is2",      [] { return WordsUpper(30, 2, 0); }, ENC_KOI8R},
+    {"UpperPairs32Bad1251Is1",      [] { return WordsUpper(31, 1, 0); }, ENC_WIN1251},
+    // The scan stops at 255 distinct pairs: rejected pairs after them are never seen.
+    {"StopAt255HidesLaterBadPairs", [] { return Words866(255, 50); }, ENC_OEM866},
+    {"NoStopBelow255",              [] { return Words866(200, 50); }, ENC_WIN1251},
+    {"StopAt255UpperHidesLaterBadPairs", [] { return WordsUpper(255, 40, 0); }, ENC_WIN1251},
+    {"UpperNoStopBelow255",         [] { return WordsUpper(200, 40, 0); }, ENC_KOI8R},
+};
+
+TEST_P(DetectCaseTest, NamesExpectedEncoding)
+{
+    EXPECT_EQ(Detect(GetParam().makeBytes()), GetParam().nExpected);
+}
+INSTANTIATE_TEST_SUITE_P(Detect, DetectCaseTest, testing::ValuesIn(g_DetectCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+// ---- Where the scan stops -----------------------------------------------------------------
+
+// 04, then 255 words of two small 866 letters each followed by 04. The 255th pair is complete
+// at byte 765; byte 766 is read, counted and not examined, and nothing after it is read. Had the
+// last byte been examined (256 bytes 4) or left uncounted (765 bytes), the 04 bytes would reach
+// a third of the bytes and the verdict would be UTF-16LE.
+TEST_F(DetectTest, StopCountsTheUnexaminedLastByte)
+{
+    std::vector<std::pair<int, int>> pairs;
+    PickPairs(pairs, Admits, 255);
+    std::string strBytes = "\x04";
+    for (const auto& p : pairs)   // а..п A0..AF, р..я E0..EF
+    {
+        strBytes.push_back(static_cast<char>(p.first < 16 ? 0xA0 + p.first : 0xD0 + p.first));
+        strBytes.push_back(static_cast<char>(p.second < 16 ? 0xA0 + p.second : 0xD0 + p.second));
+        strBytes.push_back('\x04');
+    }
+    strBytes += std::string(1000, 'x');
+    EXPECT_EQ(Detect(strBytes), ENC_OEM866);
+    EXPECT_EQ(m_nByteCount, 766u);
+}
+
+TEST_F(DetectTest, WithoutEnoughPairsTheWholeFileIsRead)
+{
+    EXPECT_EQ(Detect(std::string(300000, 'a')), ENC_OEM866);
+    EXPECT_EQ(m_nByteCount, 300000u);
+}
+
+TEST_F(DetectTest, MarkIsNotCountedAsAnalysedBytes)
+{
+    EXPECT_EQ(Detect("\xFF\xFE" "abc"), ENC_UTF16LE);
+    EXPECT_EQ(m_nByteCount, 0u);
+    EXPECT_EQ(Detect("abc"), ENC_OEM866);
+    EXPECT_EQ(m_nByteCount, 3u);   // the three bytes of the mark test are analysed too
+}
+
+TEST_F(DetectTest, UnopenableFileIsAuto)
+{
+    CWinFile file(m_Dir / "missing", ENC_AUTO);
+    EXPECT_EQ(file.DetectEncoding(), ENC_AUTO);
+}
+
+// ---- Real sentences, made with iconv from UTF-8 ---------------------------------------------
+
+const char* const g_Sentences[] =
+{
+    "Широкая электрификация южных губерний даст мощный толчок подъему сельского хозяйства.\r\n",
+    "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\r\n",
+    "Программа читает текстовые файлы и преобразует их из одной кодировки в другую, "
+    "сохраняя все символы.\r\n",
+    "Съешь же еще этих мягких французских булок, да выпей чаю.\r\n",
+};
+
+struct CSentenceCase { const char* szName; const char* szIconv; int nExpected; };
+class SentenceTest : public DetectTest, public testing::WithParamInterface<CSentenceCase> {};
+
+const CSentenceCase g_SentenceCases[] =   // {name, iconv target, verdict}
+{
+    {"Cp1251",  "CP1251",   ENC_WIN1251},
+    {"Cp866",   "IBM866",   ENC_OEM866},
+    {"Koi8",    "KOI8-R",   ENC_KOI8R},   // the BK set holds the same bytes for these letters
+    {"Utf8",    "UTF-8",    ENC_UTF8},
+    {"Utf16",   "UTF-16LE", ENC_UTF16LE},
+};
+
+TEST_P(SentenceTest, EachSentenceIsRecognised)
+{
+    for (const char* szSentence : g_Sentences)
+        EXPECT_EQ(Detect(IconvFromUtf8(szSentence, GetParam().szIconv)), GetParam().nExpected)
+            << szSentence;
+}
+
+// The same sentence in UTF-8 and in capitals, which the letter test alone would miss.
+TEST_F(SentenceTest, CapitalsInUtf8AreRecognised)
+{
+    EXPECT_EQ(Detect("ПРОГРАММА ЧИТАЕТ ТЕКСТОВЫЕ ФАЙЛЫ."), ENC_UTF8);
+}
+INSTANTIATE_TEST_SUITE_P(Sentences, SentenceTest, testing::ValuesIn(g_SentenceCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+} // namespace
