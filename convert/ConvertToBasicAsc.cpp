@@ -1,0 +1,78 @@
+// convert/ConvertToBasicAsc.cpp: any reader to a BASIC ASC file set. Line ends become 10,
+// carriage returns go, tabs and the BK editors' blank runs become spaces, and the text ends
+// with the code 26 and the last chunk.
+#include "convert/Converters.h"
+
+#include "convert/ConvertCommon.h"
+#include "streams/BKASCFile.h"
+
+namespace {
+constexpr uint16_t END_CODE = 26;
+
+struct CAscState
+{
+    explicit CAscState(ERunFormat nFormat) : m_bRuns(nFormat != RUN_NONE), m_Run(nFormat) {}
+    int64_t m_nColumn = 0;
+    bool m_bRuns;          // codes 1..8 are blank runs (BK editor files), not characters
+    CBlankRun m_Run;
+};
+
+void WriteSpaces(CBaseFile* pWriter, CAscState& st, int64_t nCount)
+{
+    for (int64_t i = 0; i < nCount; ++i)
+        pWriter->WriteChar(' ');
+    st.m_nColumn += nCount;
+}
+
+//  code                   writes                          column          run
+//  0, 10                  10                              0               ends
+//  13                     nothing                         unchanged       ends
+//  9                      spaces to the next tab stop     the stop        ends
+//  1..8 of a BK editor    its blanks as spaces            + the spaces    goes on
+//  any other              the code                        + 1             ends
+void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CAscState& st, uint16_t ch)
+{
+    if (st.m_bRuns && IsRunCode(ch))
+    {
+        WriteSpaces(pWriter, st, st.m_Run.Expand(ch));
+        return;
+    }
+    st.m_Run.Reset();
+    if (ch == 0 || ch == 10)
+    {
+        pWriter->WriteChar(10);
+        st.m_nColumn = 0;
+    }
+    else if (ch == 9)
+        WriteSpaces(pWriter, st, NextTabStop(st.m_nColumn, pReader->GetTab()) - st.m_nColumn);
+    else if (ch != 13)
+    {
+        pWriter->WriteChar(ch);
+        ++st.m_nColumn;
+    }
+}
+
+// The end code, then the chunk that holds it. Even an empty text gets its chunk 0, so every
+// set written here reads back.
+void EndText(CBaseFile* pWriter)
+{
+    pWriter->WriteChar(END_CODE);
+    if (CBKASCFile* pSet = dynamic_cast<CBKASCFile*>(pWriter))
+        pSet->FlushChunk();
+}
+} // namespace
+
+void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter)
+{
+    if (!OpenStreams(pReader, pWriter))
+        return;
+    CAscState st(pReader->GetRunFormat());
+    while (!pReader->IsEOF())
+    {
+        const uint16_t ch = pReader->ReadChar();
+        if (pReader->IsEOF())               // the code read at the end is not text
+            break;
+        OnCode(pReader, pWriter, st, ch);
+    }
+    EndText(pWriter);
+}
