@@ -18,6 +18,17 @@ inline bool IsLineEndCode(uint16_t ch) { return ch == 0 || ch == 10 || ch == 13;
 // The line-end memory flag of a line-end code: 1 for 0, 2 for 10, 4 for 13.
 inline int LineEndFlag(uint16_t ch) { return ch == 0 ? 1 : ch == 10 ? 2 : 4; }
 
+// True when the line-end code ch completes a pair with the code whose flag nMemory holds
+// (CR LF, LF CR, 0 LF, LF 0): the pair is one line end. The same code again, or any code after
+// an empty memory, is a line end of its own. In a BK editor file (nFormat not RUN_NONE) the
+// code 0 is a line end of its own too (a Vortex soft line end), so it pairs with nothing there.
+inline bool CompletesLineEndPair(int nMemory, uint16_t ch, ERunFormat nFormat)
+{
+    if (nMemory == 0 || (nMemory & LineEndFlag(ch)) != 0)
+        return false;
+    return nFormat == RUN_NONE || (ch != 0 && (nMemory & LineEndFlag(0)) == 0);
+}
+
 // Expands consecutive blank-run codes 1..8 into blank counts. The k-th code of a run weighs
 // 1 (Edasp) or 8^k (every other format). A run has at most MAX_DIGITS codes: a further code
 // begins a new run, so no input, however odd, expands past 4680 blanks per code.
