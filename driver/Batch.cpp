@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "convert/Converters.h"
+#include "streams/BKASCFile.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 
@@ -12,6 +13,7 @@ std::unique_ptr<CBaseFile> MakeReader(uint16_t chInMode, const CFileName& strNam
 {
     switch (chInMode)
     {
+    case 'B': return std::make_unique<CBKASCFile>(strName);
     case 'E': return std::make_unique<CBKFile>(strName, RUN_EDASP);
     case 'V': return std::make_unique<CBKFile>(strName, RUN_VORTEX);
     case 'K': return std::make_unique<CWinFile>(strName, ENC_KOI8R);
@@ -36,6 +38,9 @@ CWriterChoice MakeWriter(uint16_t chOutMode, const CFileName& strName)
     case 'W': return {std::make_unique<CWinFile>(strName, ENC_WIN1251), ConvertToWin};
     case 'O': return {std::make_unique<CWinFile>(strName, ENC_OEM866), ConvertToWin};
     case 'K': return {std::make_unique<CWinFile>(strName, ENC_KOI8R), ConvertToWin};
+    case 'E': return {std::make_unique<CBKFile>(strName), ConvertToEdasp};
+    case 'V': return {std::make_unique<CBKFile>(strName), ConvertToVortex};
+    case 'B': return {std::make_unique<CBKASCFile>(strName), ConvertToBasicAsc};
     default:  return {std::make_unique<CWinFile>(strName, ENC_UTF16LE), ConvertToWin};
     }
 }

@@ -21,9 +21,9 @@ const CModeInfo g_Modes[] =
     {'W', "Windows 1251",     true,  true,  ".txt"},
     {'O', "OEM CP-866",       true,  true,  ".txt"},
     {'K', "KOI8R",            true,  true,  ".txt"},
-    {'E', "Edasp",            true,  false, ".edp"},
-    {'V', "Vortex",           true,  false, ".vxt"},
-    {'B', "Basic ASC",        false, false, ".asc"},
+    {'E', "Edasp",            true,  true,  ".edp"},
+    {'V', "Vortex",           true,  true,  ".vxt"},
+    {'B', "Basic ASC",        true,  true,  ".asc"},
 };
 
 const CModeInfo* FindMode(uint16_t chMode)

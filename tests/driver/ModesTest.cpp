@@ -53,9 +53,7 @@ TEST(Modes, CheckModesAcceptsOnlyTheListedLetters)
             params.m_chOutMode = static_cast<uint16_t>(out);
             const bool bListed = in != 0 && out != 0 && strIn.find(static_cast<char>(in)) != std::string::npos
                                  && strOut.find(static_cast<char>(out)) != std::string::npos;
-            // Output E, V and B and input B are accepted once their converters exist.
-            const bool bBuilt = in != 'B' && out != 'B' && out != 'E' && out != 'V';
-            ASSERT_EQ(CheckModes(params), bListed && bBuilt) << in << " " << out;
+            ASSERT_EQ(CheckModes(params), bListed) << in << " " << out;
         }
 }
 
