@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -61,16 +62,25 @@ struct CScratch
 };
 } // namespace
 
-CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const std::string& strPrepare)
+CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const std::string& strPrepare,
+                    bool bUnprivileged)
 {
     CScratch dir;
     const fs::path work = dir.m_Path / "work";
     fs::create_directories(work);
     for (const auto& [strName, strBytes] : inputs)
         WriteAll(work / strName, strBytes);
+    std::string strRunner;
+    if (bUnprivileged && geteuid() == 0)
+    {
+        fs::permissions(dir.m_Path, fs::perms::owner_all | fs::perms::group_read
+                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(work, fs::perms::all);   // the run's own directory stays writable
+        strRunner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
     const std::string strCd = "cd " + ShellQuote(work.string());
     const std::string strCommand = "( " + strCd + (strPrepare.empty() ? "" : " && " + strPrepare)
-        + " && LC_ALL=C " + ShellQuote(SKRIB_BINARY) + " " + strArgs + " ) </dev/null >"
+        + " && LC_ALL=C " + strRunner + ShellQuote(SKRIB_BINARY) + " " + strArgs + " ) </dev/null >"
         + ShellQuote((dir.m_Path / "stdout").string()) + " 2>"
         + ShellQuote((dir.m_Path / "stderr").string());
     const int nRaw = std::system(strCommand.c_str());

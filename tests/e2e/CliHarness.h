@@ -30,8 +30,10 @@ struct CRunResult
 
 // Runs "cd dir && LC_ALL=C skrib args" in a new directory holding the inputs. strPrepare,
 // if given, is a shell command run in that directory before skrib (links, modes, FIFOs).
+// bUnprivileged runs skrib as the user nobody when the tests run as root, so that file modes
+// bind it as they bind any user.
 CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs,
-                    const std::string& strPrepare = "");
+                    const std::string& strPrepare = "", bool bUnprivileged = false);
 
 // Checks status 0, the exact stdout, and that the directory holds exactly the inputs
 // (unchanged unless listed as outputs) plus the outputs.
