@@ -71,16 +71,22 @@ CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const st
     for (const auto& [strName, strBytes] : inputs)
         WriteAll(work / strName, strBytes);
     std::string strRunner;
+    fs::path binary = SKRIB_BINARY;
     if (bUnprivileged && geteuid() == 0)
     {
-        fs::permissions(dir.m_Path, fs::perms::owner_all | fs::perms::group_read
-                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        // nobody may not reach the build tree: it runs a copy kept in the scratch directory.
+        const fs::perms readable = fs::perms::owner_all | fs::perms::group_read
+            | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(dir.m_Path, readable);
         fs::permissions(work, fs::perms::all);   // the run's own directory stays writable
+        fs::copy_file(binary, dir.m_Path / "skrib");
+        binary = dir.m_Path / "skrib";
+        fs::permissions(binary, readable);
         strRunner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     const std::string strCd = "cd " + ShellQuote(work.string());
     const std::string strCommand = "( " + strCd + (strPrepare.empty() ? "" : " && " + strPrepare)
-        + " && LC_ALL=C " + strRunner + ShellQuote(SKRIB_BINARY) + " " + strArgs + " ) </dev/null >"
+        + " && LC_ALL=C " + strRunner + ShellQuote(binary.string()) + " " + strArgs + " ) </dev/null >"
         + ShellQuote((dir.m_Path / "stdout").string()) + " 2>"
         + ShellQuote((dir.m_Path / "stderr").string());
     const int nRaw = std::system(strCommand.c_str());
