@@ -4,6 +4,7 @@
 #include "convert/Converters.h"
 
 #include "convert/ConvertCommon.h"
+#include "convert/TypedStreams.h"
 #include "streams/BKASCFile.h"
 
 namespace {
@@ -17,7 +18,8 @@ struct CAscState
     CBlankRun m_Run;
 };
 
-void WriteSpaces(CBaseFile* pWriter, CAscState& st, int64_t nCount)
+template <class TWriter>
+void WriteSpaces(TWriter* pWriter, CAscState& st, int64_t nCount)
 {
     for (int64_t i = 0; i < nCount; ++i)
         pWriter->WriteChar(' ');
@@ -30,7 +32,8 @@ void WriteSpaces(CBaseFile* pWriter, CAscState& st, int64_t nCount)
 //  9                      spaces to the next tab stop     the stop        ends
 //  1..8 of a BK editor    its blanks as spaces            + the spaces    goes on
 //  any other              the code                        + 1             ends
-void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CAscState& st, uint16_t ch)
+template <class TReader, class TWriter>
+void OnCode(TReader* pReader, TWriter* pWriter, CAscState& st, uint16_t ch)
 {
     if (st.m_bRuns && IsRunCode(ch))
     {
@@ -52,6 +55,18 @@ void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CAscState& st, uint16_t ch)
     }
 }
 
+template <class TReader, class TWriter>
+void CopyText(TReader* pReader, TWriter* pWriter, CAscState& st)
+{
+    while (!pReader->IsEOF())
+    {
+        const uint16_t ch = pReader->ReadChar();
+        if (pReader->IsEOF())               // the code read at the end is not text
+            break;
+        OnCode(pReader, pWriter, st, ch);
+    }
+}
+
 // The end code, then the chunk that holds it. Even an empty text gets its chunk 0, so every
 // set written here reads back.
 void EndText(CBaseFile* pWriter)
@@ -67,12 +82,7 @@ void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter)
     if (!OpenStreams(pReader, pWriter))
         return;
     CAscState st(pReader->GetRunFormat());
-    while (!pReader->IsEOF())
-    {
-        const uint16_t ch = pReader->ReadChar();
-        if (pReader->IsEOF())               // the code read at the end is not text
-            break;
-        OnCode(pReader, pWriter, st, ch);
-    }
+    WithTypedStreams(*pReader, *pWriter,
+                     [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
     EndText(pWriter);
 }

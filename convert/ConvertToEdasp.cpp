@@ -3,6 +3,7 @@
 #include "convert/Converters.h"
 
 #include "convert/ConvertCommon.h"
+#include "convert/TypedStreams.h"
 
 namespace {
 constexpr unsigned SINGLE_BLANK = 32;   // one blank column is written as a space
@@ -25,7 +26,8 @@ struct CEdaspState
 //  n = 1                       the byte 32
 //  column on a tab stop        one byte 9 per tab width, the last part rounded up
 //  otherwise                   bytes 7 and a last byte of 1..7
-void WriteBlanks(CBaseFile* pWriter, CEdaspState& st)
+template <class TWriter>
+void WriteBlanks(TWriter* pWriter, CEdaspState& st)
 {
     int64_t n = st.m_nBlanks;
     st.m_nBlanks = 0;
@@ -44,7 +46,8 @@ void WriteBlanks(CBaseFile* pWriter, CEdaspState& st)
 //  LF      LF    a line end (an empty line)
 //  LF      CR    nothing: the pair is complete; forget
 // Blanks before a line end are dropped.
-void OnLineEnd(CBaseFile* pWriter, CEdaspState& st, uint16_t ch)
+template <class TWriter>
+void OnLineEnd(TWriter* pWriter, CEdaspState& st, uint16_t ch)
 {
     if (CompletesLineEndPair(st.m_nLineEnd, ch, st.m_nFormat))
     {
@@ -63,7 +66,8 @@ void AddBlanks(CEdaspState& st, int64_t n)
     st.m_nColumn += n;
 }
 
-void OnText(CBaseFile* pReader, CBaseFile* pWriter, CEdaspState& st, uint16_t ch)
+template <class TReader, class TWriter>
+inline void OnText(TReader* pReader, TWriter* pWriter, CEdaspState& st, uint16_t ch)
 {
     st.m_nLineEnd = 0;
     if (ch == ' ')
@@ -79,7 +83,8 @@ void OnText(CBaseFile* pReader, CBaseFile* pWriter, CEdaspState& st, uint16_t ch
     }
 }
 
-void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CEdaspState& st, uint16_t ch)
+template <class TReader, class TWriter>
+inline void OnCode(TReader* pReader, TWriter* pWriter, CEdaspState& st, uint16_t ch)
 {
     if (st.m_nFormat != RUN_NONE && IsRunCode(ch))
     {
@@ -93,13 +98,12 @@ void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CEdaspState& st, uint16_t ch
     else
         OnText(pReader, pWriter, st, ch);
 }
-} // namespace
 
-void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
+// OnCode and the per-character steps it calls are inline, so that the compiler may take them
+// into this loop along with the streams' own ReadChar and WriteChar.
+template <class TReader, class TWriter>
+void CopyText(TReader* pReader, TWriter* pWriter, CEdaspState& st)
 {
-    if (!OpenStreams(pReader, pWriter))
-        return;
-    CEdaspState st(pReader->GetRunFormat(), pWriter->GetTab());
     while (!pReader->IsEOF())
     {
         const uint16_t ch = pReader->ReadChar();
@@ -107,4 +111,14 @@ void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
             break;
         OnCode(pReader, pWriter, st, ch);
     }
+}
+} // namespace
+
+void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
+{
+    if (!OpenStreams(pReader, pWriter))
+        return;
+    CEdaspState st(pReader->GetRunFormat(), pWriter->GetTab());
+    WithTypedStreams(*pReader, *pWriter,
+                     [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
 }

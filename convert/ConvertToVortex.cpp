@@ -3,6 +3,7 @@
 #include "convert/Converters.h"
 
 #include "convert/ConvertCommon.h"
+#include "convert/TypedStreams.h"
 #include "convert/VortexLookAhead.h"
 
 namespace {
@@ -24,7 +25,8 @@ struct CVortexState
 
 // The bijective base-8 digits of n (1..MAX_BLANKS), least significant first:
 // n = d0 + 8*d1 + 64*d2 + 512*d3 with every digit 1..8. 72 is 8, 8; 73 is 1, 1, 1.
-void WriteRunDigits(CBaseFile* pWriter, int64_t n)
+template <class TWriter>
+void WriteRunDigits(TWriter* pWriter, int64_t n)
 {
     while (n > 8)
     {
@@ -42,7 +44,8 @@ void WriteRunDigits(CBaseFile* pWriter, int64_t n)
 
 // A reader takes at most CBlankRun::MAX_DIGITS codes as one run, so a longer run goes out as
 // full runs 8, 8, 8, 8 (MAX_BLANKS each) and then the digits of what is left.
-void WriteBlankRun(CBaseFile* pWriter, int64_t n)
+template <class TWriter>
+void WriteBlankRun(TWriter* pWriter, int64_t n)
 {
     for (; n > CBlankRun::MAX_BLANKS; n -= CBlankRun::MAX_BLANKS)
         WriteRunDigits(pWriter, CBlankRun::MAX_BLANKS);
@@ -55,7 +58,8 @@ void WriteBlankRun(CBaseFile* pWriter, int64_t n)
 //  LF      CR    nothing: the pair is complete; forget
 // A line end is 10 after a line with no column at all, else what the look-ahead chooses.
 // Blanks before a line end are dropped.
-void OnLineEnd(CBaseFile* pReader, CBaseFile* pWriter, CVortexState& st, uint16_t ch)
+template <class TReader, class TWriter>
+void OnLineEnd(TReader* pReader, TWriter* pWriter, CVortexState& st, uint16_t ch)
 {
     if (CompletesLineEndPair(st.m_nLineEnd, ch, st.m_nFormat))
     {
@@ -82,7 +86,8 @@ void AddBlanks(CVortexState& st, int64_t n)
 }
 
 // The first character of a line that began after a line end sets the smallest indentation.
-void OnCharacter(CBaseFile* pWriter, CVortexState& st, uint16_t ch)
+template <class TWriter>
+inline void OnCharacter(TWriter* pWriter, CVortexState& st, uint16_t ch)
 {
     if (st.m_bLineStart)
     {
@@ -100,7 +105,8 @@ void OnCharacter(CBaseFile* pWriter, CVortexState& st, uint16_t ch)
     ++st.m_nColumn;
 }
 
-void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CVortexState& st, uint16_t ch)
+template <class TReader, class TWriter>
+inline void OnCode(TReader* pReader, TWriter* pWriter, CVortexState& st, uint16_t ch)
 {
     if (st.m_nFormat != RUN_NONE && IsRunCode(ch))
     {
@@ -122,13 +128,12 @@ void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CVortexState& st, uint16_t c
     else
         OnCharacter(pWriter, st, ch);
 }
-} // namespace
 
-void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter)
+// OnCode and the per-character steps it calls are inline, so that the compiler may take them
+// into this loop along with the streams' own ReadChar and WriteChar.
+template <class TReader, class TWriter>
+void CopyText(TReader* pReader, TWriter* pWriter, CVortexState& st)
 {
-    if (!OpenStreams(pReader, pWriter))
-        return;
-    CVortexState st(pReader->GetRunFormat());
     while (!pReader->IsEOF())
     {
         const uint16_t ch = pReader->ReadChar();
@@ -136,6 +141,16 @@ void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter)
             break;
         OnCode(pReader, pWriter, st, ch);
     }
+}
+} // namespace
+
+void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter)
+{
+    if (!OpenStreams(pReader, pWriter))
+        return;
+    CVortexState st(pReader->GetRunFormat());
+    WithTypedStreams(*pReader, *pWriter,
+                     [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
     pReader->Close();
     pWriter->Close();
 }

@@ -3,6 +3,7 @@
 #include "convert/Converters.h"
 
 #include "convert/ConvertCommon.h"
+#include "convert/TypedStreams.h"
 
 namespace {
 constexpr uint16_t HEADER_MARK = 0x0C40;   // 40 0C: a BK text header; the next word is where
@@ -26,10 +27,11 @@ struct CWinState
     CBlankRun m_Run;
 };
 
-void WriteSpaces(CBaseFile* pWriter, CWinState& st, int64_t nCount)
+template <class TWriter>
+void WriteSpaces(TWriter& writer, CWinState& st, int64_t nCount)
 {
     for (int64_t i = 0; i < nCount; ++i)
-        pWriter->WriteChar(' ');
+        writer.WriteChar(' ');
     st.m_nColumn += nCount;
 }
 
@@ -39,25 +41,42 @@ void WriteSpaces(CBaseFile* pWriter, CWinState& st, int64_t nCount)
 //  9             spaces to the next tab stop     the stop        ends
 //  11..31        nothing (13 and 26 among them)  unchanged       ends
 //  32 and up     the code                        + 1             ends
-void OnCode(CBaseFile* pReader, CBaseFile* pWriter, CWinState& st, uint16_t ch)
+template <class TReader, class TWriter>
+void OnControlCode(TReader& reader, TWriter& writer, CWinState& st, uint16_t ch)
 {
     if (IsRunCode(ch))
     {
-        WriteSpaces(pWriter, st, st.m_Run.Expand(ch));
+        WriteSpaces(writer, st, st.m_Run.Expand(ch));
         return;
     }
     st.m_Run.Reset();
     if (ch == 0 || ch == 10)
     {
-        pWriter->WriteChar(10);
+        writer.WriteChar(10);
         st.m_nColumn = 0;
     }
     else if (ch == 9)
-        WriteSpaces(pWriter, st, NextTabStop(st.m_nColumn, pReader->GetTab()) - st.m_nColumn);
-    else if (ch >= 32)
+        WriteSpaces(writer, st, NextTabStop(st.m_nColumn, reader.GetTab()) - st.m_nColumn);
+}
+
+template <class TReader, class TWriter>
+void CopyText(TReader& reader, TWriter& writer, CWinState& st)
+{
+    if (reader.IsEOF())
+        return;
+    for (;;)   // IsEOF is false here: only a read can set it
     {
-        pWriter->WriteChar(ch);
-        ++st.m_nColumn;
+        const uint16_t ch = reader.ReadChar();
+        if (reader.IsEOF())                 // the code read at the end is not text
+            break;
+        if (ch < 32)
+            OnControlCode(reader, writer, st, ch);
+        else
+        {
+            st.m_Run.Reset();
+            writer.WriteChar(ch);
+            ++st.m_nColumn;
+        }
     }
 }
 } // namespace
@@ -68,11 +87,6 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
         return;
     SkipHeader(pReader);
     CWinState st(pReader->GetRunFormat());
-    while (!pReader->IsEOF())
-    {
-        const uint16_t ch = pReader->ReadChar();
-        if (pReader->IsEOF())               // the code read at the end is not text
-            break;
-        OnCode(pReader, pWriter, st, ch);
-    }
+    WithTypedStreams(*pReader, *pWriter,
+                     [&st](auto& reader, auto& writer) { CopyText(reader, writer, st); });
 }

@@ -140,7 +140,7 @@ bool CBKASCFile::WriteWord(uint16_t w)
 
 int64_t CBKASCFile::Tell()
 {
-    if (!m_pFile)
+    if (!IsOpen())
         return 0;
     return CBaseFile::Tell() - FILE_HEAD + m_nSkip;
 }
@@ -150,7 +150,7 @@ int64_t CBKASCFile::Tell()
 // bytes of the following chunks when the next character is read.
 int CBKASCFile::Seek(int64_t nOffset, int nOrigin)
 {
-    if (!m_pFile)
+    if (!IsOpen())
         return 0;
     int64_t nTarget = nOffset;
     if (nOrigin == SEEK_CUR)

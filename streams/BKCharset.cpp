@@ -1,7 +1,8 @@
 // streams/BKCharset.cpp: the BK character set tables and the conversions resting on them.
 #include "streams/BKCharset.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 
 // The character of each byte 0x80..0xFF, indexed by byte - 0x80.
 // 0x80..0x9F are unused on the BK and read as spaces; UnicodeToBK never returns them.
@@ -37,40 +38,31 @@ const uint8_t g_CtrlToBK[32] =
 
 namespace {
 constexpr uint16_t BLACK_SQUARE = 0x25A0;   // ■, the BK byte 0x7F
-
-// The reverse of g_BKCodeTable over 0xA0..0xFF, built once: the lowest byte wins, as a scan
-// in ascending order would find it. 0 marks a character the BK set lacks.
-struct CReverseTable
-{
-    std::array<uint8_t, 0x10000> m_Byte{};
-    CReverseTable()
-    {
-        for (int b = 0xFF; b >= 0xA0; --b)
-            m_Byte[g_BKCodeTable[b - 0x80]] = static_cast<uint8_t>(b);
-    }
-};
-const CReverseTable g_Reverse;
+constexpr uint16_t SMALL_IO = 0x0451;       // ё: written as е; Ё has no counterpart
+constexpr uint16_t SMALL_IE = 0x0435;       // е
+constexpr uint8_t SPACE = 0x20;
 } // namespace
 
-uint16_t BKToUnicode(uint8_t b)
+// To the BK set: control codes by g_CtrlToBK, 0x20..0x7E as they are, ■ as 0x7F, ё as е, and
+// the reverse of g_BKCodeTable over 0xA0..0xFF, where the lowest byte wins, as a scan in
+// ascending order would find it; any other code unit as a space.
+CBKConversion::CBKConversion()
 {
-    if (b < 0x7F)
-        return b;
-    if (b == 0x7F)
-        return BLACK_SQUARE;
-    return g_BKCodeTable[b - 0x80];
+    for (int b = 0; b < 0x7F; ++b)
+        m_ToUnicode[b] = static_cast<uint16_t>(b);
+    m_ToUnicode[0x7F] = BLACK_SQUARE;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        m_ToUnicode[b] = g_BKCodeTable[b - 0x80];
+
+    std::fill(std::begin(m_ToBK), std::end(m_ToBK), SPACE);
+    for (int ch = 0; ch < 0x20; ++ch)
+        m_ToBK[ch] = g_CtrlToBK[ch];
+    for (int ch = 0x20; ch < 0x7F; ++ch)
+        m_ToBK[ch] = static_cast<uint8_t>(ch);
+    m_ToBK[BLACK_SQUARE] = 0x7F;
+    for (int b = 0xFF; b >= 0xA0; --b)
+        m_ToBK[g_BKCodeTable[b - 0x80]] = static_cast<uint8_t>(b);
+    m_ToBK[SMALL_IO] = m_ToBK[SMALL_IE];
 }
 
-uint8_t UnicodeToBK(uint16_t ch)
-{
-    if (ch < 0x20)
-        return g_CtrlToBK[ch];
-    if (ch < 0x7F)
-        return static_cast<uint8_t>(ch);
-    if (ch == BLACK_SQUARE)
-        return 0x7F;
-    if (ch == 0x0451)   // ё is written as е; Ё has no counterpart
-        ch = 0x0435;
-    const uint8_t b = g_Reverse.m_Byte[ch];
-    return b ? b : 0x20;
-}
+const CBKConversion g_BKConversion;

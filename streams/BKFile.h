@@ -1,15 +1,21 @@
 // streams/BKFile.h: text files of the BK editors. One byte per character in the BK set;
 // space runs and line-end bytes belong to the converters.
 #pragma once
+#include "streams/BKCharset.h"
 #include "streams/BaseFile.h"
 
-class CBKFile : public CBaseFile
+class CBKFile final : public CBaseFile
 {
 public:
     // nRunFormat tells a reader's converter how the editor codes its blank runs.
     explicit CBKFile(const CFileName& strName, ERunFormat nRunFormat = RUN_VORTEX);
     ~CBKFile() override;                          // closes the file
     bool Open(bool bWrite) override;              // "rb"/"wb": no line-end translation
-    uint16_t ReadChar() override;
-    bool WriteChar(uint16_t ch) override;
+    // Defined here, so that a converter's loop can take them in.
+    uint16_t ReadChar() override   // failed read: 0, then IsEOF
+    {
+        const int b = GetRawByte();
+        return b == EOF ? 0 : BKToUnicode(static_cast<uint8_t>(b));
+    }
+    bool WriteChar(uint16_t ch) override { return PutRawByte(UnicodeToBK(ch)); }
 };

@@ -1,7 +1,8 @@
-// streams/BaseFile.cpp: the raw operations that all streams share.
+// streams/BaseFile.cpp: the raw operations that all streams share, over a buffer of their own.
 #include "streams/BaseFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <fcntl.h>
@@ -9,7 +10,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t BUFFER_SIZE = 128 * 1024;
+constexpr ptrdiff_t BUFFER_SIZE = 128 * 1024;
 
 // The files that streams of this process hold open for reading. A writer never empties one
 // of them, whatever name leads to it (a link, or a name that a writer derives).
@@ -40,6 +41,32 @@ int OpenDescriptor(const CFileName& strName, bool bWrite, struct stat& st)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+// Up to nSize bytes; 0 at the end of the file, -1 on an error. An interrupted call is retried.
+ssize_t ReadSome(int fd, uint8_t* pBuffer, ptrdiff_t nSize)
+{
+    ssize_t n;
+    do
+        n = read(fd, pBuffer, static_cast<size_t>(nSize));
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// All nSize bytes, or false. A device that takes nothing (0 bytes written) fails too.
+bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
+{
+    while (nSize > 0)
+    {
+        const ssize_t n = write(fd, pBytes, static_cast<size_t>(nSize));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        pBytes += n;
+        nSize -= n;
+    }
+    return true;
+}
 } // namespace
 
 CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
@@ -65,36 +92,85 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     const int fd = OpenDescriptor(strPath, bWrite, st);
     if (fd < 0)
         return false;
-    m_pFile = fdopen(fd, bWrite ? "wb" : "rb");
-    if (!m_pFile)
-    {
-        close(fd);
-        return false;
-    }
-    if (!bWrite)
+    if (!m_pBuffer)
+        m_pBuffer.reset(new uint8_t[BUFFER_SIZE]);
+    m_nFd = fd;
+    m_bWriting = bWrite;
+    m_bEOF = false;
+    m_bWriteFailed = false;
+    m_nBufferPos = 0;
+    m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
+    if (bWrite)
+        m_pWriteEnd = m_pBuffer.get() + BUFFER_SIZE;
+    else
     {
         m_bReading = true;
         m_Id = std::make_pair(st.st_dev, st.st_ino);
         g_Readers.push_back(m_Id);
     }
-    if (!m_pBuffer)
-        m_pBuffer.reset(new char[BUFFER_SIZE]);
-    setvbuf(m_pFile, m_pBuffer.get(), _IOFBF, BUFFER_SIZE);
     return true;
 }
 
 void CBaseFile::Close()
 {
-    if (m_pFile)
+    if (m_nFd >= 0)
     {
-        fclose(m_pFile);
-        m_pFile = nullptr;
+        if (m_bWriting)
+            Flush();
+        close(m_nFd);
+        m_nFd = -1;
+        m_bEOF = true;
+        m_pNext = m_pReadEnd = m_pWriteEnd = nullptr;
     }
     if (m_bReading)
     {
         g_Readers.erase(std::find(g_Readers.begin(), g_Readers.end(), m_Id));
         m_bReading = false;
     }
+}
+
+// The buffer is used up: the next bytes come from the descriptor. The end of the file and a
+// read error both end the input until a Seek, as they do in the C library's streams.
+int CBaseFile::FillAndGet()
+{
+    if (m_bEOF || m_bWriting)   // closed too
+        return EOF;
+    m_nBufferPos += m_pReadEnd - m_pBuffer.get();
+    m_pNext = m_pReadEnd = m_pBuffer.get();
+    const ssize_t n = ReadSome(m_nFd, m_pBuffer.get(), BUFFER_SIZE);
+    if (n <= 0)
+    {
+        m_bEOF = true;
+        return EOF;
+    }
+    m_pReadEnd += n;
+    return *m_pNext++;
+}
+
+// Writes out what the buffer holds. After a failed write nothing more goes to the file: every
+// later byte is refused at once, so a full disk costs one system call, not one per buffer.
+bool CBaseFile::Flush()
+{
+    if (m_bWriteFailed)
+        return false;
+    const ptrdiff_t nSize = m_pNext - m_pBuffer.get();
+    m_pNext = m_pBuffer.get();
+    if (WriteAll(m_nFd, m_pBuffer.get(), nSize))
+    {
+        m_nBufferPos += nSize;
+        return true;
+    }
+    m_bWriteFailed = true;
+    m_pWriteEnd = m_pBuffer.get();
+    return false;
+}
+
+bool CBaseFile::FlushAndPut(unsigned b)
+{
+    if (m_nFd < 0 || !m_bWriting || !Flush())
+        return false;
+    *m_pNext++ = static_cast<uint8_t>(b);
+    return true;
 }
 
 uint16_t CBaseFile::ReadChar() { return 0; }
@@ -116,23 +192,49 @@ uint16_t CBaseFile::ReadWord()
 
 bool CBaseFile::WriteChar(uint16_t) { return false; }
 
-bool CBaseFile::WriteByte(unsigned b) { return PutRawByte(b); }
-
 int64_t CBaseFile::Tell()
 {
-    if (!m_pFile)
+    if (m_nFd < 0)
         return 0;
-    const off_t nPos = ftello(m_pFile);
-    return nPos < 0 ? 0 : static_cast<int64_t>(nPos);
+    return m_nBufferPos + (m_pNext - m_pBuffer.get());
 }
 
+// A reader's target inside the buffer only moves the pointer; elsewhere the descriptor moves
+// and the buffer is refilled by the next read. A writer first writes out what it holds.
 int CBaseFile::Seek(int64_t nOffset, int nOrigin)
 {
-    if (!m_pFile)
+    if (m_nFd < 0)
         return 0;
-    return fseeko(m_pFile, static_cast<off_t>(nOffset), nOrigin);
+    int64_t nTarget = nOffset;
+    if (nOrigin == SEEK_CUR)
+        nTarget += Tell();
+    else if (nOrigin == SEEK_END)
+    {
+        struct stat st;
+        if ((m_bWriting && !Flush()) || fstat(m_nFd, &st) != 0)
+            return -1;
+        nTarget += st.st_size;
+    }
+    else if (nOrigin != SEEK_SET)
+        return -1;
+    if (nTarget < 0)
+        return -1;
+    if (m_bWriting)
+    {
+        if (!Flush() || lseek(m_nFd, static_cast<off_t>(nTarget), SEEK_SET) < 0)
+            return -1;
+        m_nBufferPos = nTarget;
+        return 0;
+    }
+    if (nTarget >= m_nBufferPos && nTarget <= m_nBufferPos + (m_pReadEnd - m_pBuffer.get()))
+        m_pNext = m_pBuffer.get() + (nTarget - m_nBufferPos);
+    else
+    {
+        if (lseek(m_nFd, static_cast<off_t>(nTarget), SEEK_SET) < 0)
+            return -1;
+        m_nBufferPos = nTarget;
+        m_pNext = m_pReadEnd = m_pBuffer.get();
+    }
+    m_bEOF = false;
+    return 0;
 }
-
-// A read error ends the input as the end of the file does, so no reader loops on it.
-bool CBaseFile::IsEOF()
-{ return !m_pFile || feof_unlocked(m_pFile) || ferror_unlocked(m_pFile); }

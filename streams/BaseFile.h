@@ -1,5 +1,6 @@
 // streams/BaseFile.h: the character stream interface that every reader and writer implements.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,9 @@ enum ERunFormat
     RUN_VORTEX,   // bijective base 8, least significant digit first: 1, 1, 1 is 73 blanks
 };
 
+// A stream reads or writes its file through a buffer of its own over the file descriptor: the
+// byte calls of the derived streams are a pointer step, and a Seek inside the buffer (the Vortex
+// look-ahead goes back a few bytes at every line end) costs no system call.
 class CBaseFile
 {
 public:
@@ -32,35 +36,71 @@ public:
     virtual int GetTab() const;
     virtual void SetTab(int n);                   // kept only for 2 <= n <= 16
     virtual bool Open(bool bWrite);               // false: a usable stream overrides it
-    virtual void Close();                         // safe to call repeatedly
+    virtual void Close();                         // safe to call repeatedly; a writer flushes
     virtual uint16_t ReadChar();
     virtual uint8_t ReadByte();                   // 0 when nothing could be read
     virtual uint16_t ReadWord();                  // little-endian; a lone last byte is the low half
     virtual bool WriteChar(uint16_t ch);
-    virtual bool WriteByte(unsigned b);           // the low 8 bits are written
+    virtual bool WriteByte(unsigned b) { return PutRawByte(b); }   // the low 8 bits are written
     virtual int64_t Tell();                       // byte position, 0 when closed
-    virtual int Seek(int64_t nOffset, int nOrigin);
-    virtual bool IsEOF();                         // closed, or a read went past the end
+    virtual int Seek(int64_t nOffset, int nOrigin);   // 0 on success, -1 on failure
+    // Closed, or a read met the end of the file or a read error. On an open file only a read
+    // sets it, and it stays set until a Seek succeeds.
+    virtual bool IsEOF() { return m_bEOF; }
 
     ERunFormat GetRunFormat() const { return m_nRunFormat; }
 
 protected:
-    // Opens m_strName as a binary file into m_pFile. Reading accepts regular files only, so a
-    // FIFO or a device never blocks the batch; writing creates or empties the file.
+    // Opens m_strName as a binary file. Reading accepts regular files only, so a FIFO or a
+    // device never blocks the batch; writing creates or empties the file.
     bool OpenFile(bool bWrite) { return OpenFile(m_strName, bWrite); }
     bool OpenFile(const CFileName& strPath, bool bWrite);   // another file of the same stream
+    bool IsOpen() const { return m_nFd >= 0; }
     // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
-    int GetRawByte() { return m_pFile ? getc_unlocked(m_pFile) : EOF; }
+    // EOF when nothing could be read (closed, a writer, the end, an error).
+    int GetRawByte() { return m_pNext < m_pReadEnd ? *m_pNext++ : FillAndGet(); }
+    // False when the byte could not be written (closed, a reader, a failed write).
     bool PutRawByte(unsigned b)
-    { return m_pFile && putc_unlocked(static_cast<int>(b & 0xFF), m_pFile) != EOF; }
+    {
+        if (m_pNext >= m_pWriteEnd)
+            return FlushAndPut(b);
+        *m_pNext++ = static_cast<uint8_t>(b);
+        return true;
+    }
+    // Two bytes at once, as two PutRawByte calls would write them (a failed first one stops).
+    bool PutRawBytes(unsigned b0, unsigned b1)
+    {
+        uint8_t* p = m_pNext;
+        if (m_pWriteEnd - p < 2)
+            return PutRawByte(b0) && PutRawByte(b1);
+        p[0] = static_cast<uint8_t>(b0);
+        p[1] = static_cast<uint8_t>(b1);
+        m_pNext = p + 2;
+        return true;
+    }
 
-    FILE* m_pFile = nullptr;
     CFileName m_strName;
     int m_nTab = 8;
     ERunFormat m_nRunFormat = RUN_NONE;
 
 private:
-    std::unique_ptr<char[]> m_pBuffer;           // stdio buffer of the open file
+    int FillAndGet();
+    bool FlushAndPut(unsigned b);
+    bool Flush();
+
+    // Reading: the bytes m_pBuffer..m_pReadEnd stand at the file offset m_nBufferPos, and the
+    // descriptor stands right after them; m_pWriteEnd is m_pBuffer. Writing: m_pBuffer..m_pNext
+    // wait for the descriptor, which stands at m_nBufferPos; m_pReadEnd is m_pBuffer. Closed:
+    // all three are null, so both byte calls take their slow path and fail.
+    uint8_t* m_pNext = nullptr;
+    uint8_t* m_pReadEnd = nullptr;
+    uint8_t* m_pWriteEnd = nullptr;
+    int64_t m_nBufferPos = 0;
+    int m_nFd = -1;
+    bool m_bWriting = false;
+    bool m_bEOF = true;                          // also whenever no file is open
+    bool m_bWriteFailed = false;                 // nothing more goes to this file
+    std::unique_ptr<uint8_t[]> m_pBuffer;
     bool m_bReading = false;                     // m_Id is registered as open for reading
     std::pair<dev_t, ino_t> m_Id{};
 };

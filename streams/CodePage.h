@@ -15,6 +15,9 @@ public:
     uint16_t ToUnicode(uint8_t b) const { return m_ToUnicode[b]; }
     // 0x3F for a code unit without an exact counterpart: no look-alikes.
     uint8_t FromUnicode(uint16_t ch) const { return m_FromUnicode[ch]; }
+    // The same two as tables, for a stream that keeps them at hand.
+    const uint16_t* GetToUnicodeTable() const { return m_ToUnicode; }
+    const uint8_t* GetFromUnicodeTable() const { return m_FromUnicode; }
 
     CCodePage(const CCodePage&) = delete;
     CCodePage& operator=(const CCodePage&) = delete;

@@ -9,42 +9,6 @@ int Utf8TrailCount(uint8_t nLead)
     return (nLead & 0x80) ? n : 0;
 }
 
-bool GetUtf8Lead(uint8_t nLead, CUtf8Lead& lead)
-{
-    //  lead     continuations  first one
-    //  C2..DF   1              80..BF
-    //  E0       2              A0..BF   (E0 80..9F would be overlong)
-    //  E1..EC   2              80..BF
-    //  ED       2              80..9F   (ED A0..BF would be a surrogate)
-    //  EE, EF   2              80..BF
-    //  F0       3              90..BF   (F0 80..8F would be overlong)
-    //  F1..F3   3              80..BF
-    //  F4       3              80..8F   (F4 90..BF would pass U+10FFFF)
-    if (nLead < 0xC2 || nLead > 0xF4)
-        return false;
-    lead.m_nLow = 0x80;
-    lead.m_nHigh = 0xBF;
-    if (nLead < 0xE0)
-        lead.m_nTrail = 1;
-    else if (nLead < 0xF0)
-    {
-        lead.m_nTrail = 2;
-        if (nLead == 0xE0)
-            lead.m_nLow = 0xA0;
-        else if (nLead == 0xED)
-            lead.m_nHigh = 0x9F;
-    }
-    else
-    {
-        lead.m_nTrail = 3;
-        if (nLead == 0xF0)
-            lead.m_nLow = 0x90;
-        else if (nLead == 0xF4)
-            lead.m_nHigh = 0x8F;
-    }
-    return true;
-}
-
 uint32_t DecodeUtf8(uint8_t nLead, const uint8_t* pTrail, int nTrail)
 {
     if (nLead < 0x80)

@@ -9,7 +9,6 @@
 #include "streams/Utf8.h"
 
 namespace {
-constexpr uint16_t LINE_FEED = 10;
 constexpr uint16_t CARRIAGE_RETURN = 13;
 const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark
 const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
@@ -17,6 +16,22 @@ const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
 bool IsHighSurrogate(uint16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(uint16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_UTF16LE; }
+
+// The character of each byte of a KOI8R text: the BK set, except 0x7F, which stays U+007F.
+const uint16_t* GetKOI8Table()
+{
+    struct CTable
+    {
+        uint16_t m_Char[256];
+        CTable()
+        {
+            for (int b = 0; b < 256; ++b)
+                m_Char[b] = b < 0x80 ? static_cast<uint16_t>(b) : BKToUnicode(static_cast<uint8_t>(b));
+        }
+    };
+    static const CTable s_Table;
+    return s_Table.m_Char;
+}
 } // namespace
 
 const char* GetEncodingName(int nEncoding)
@@ -75,16 +90,29 @@ bool CWinFile::Open(bool bWrite)
     return true;
 }
 
-// The code-page table of the encoding; false when the system cannot convert that page, so
-// that no file is read or written as if it could.
+// The tables of a single-byte encoding; false when the system cannot convert that code page,
+// so that no file is read or written as if it could.
 bool CWinFile::SelectCodePage()
 {
-    m_pCodePage = nullptr;
-    if (m_nEncoding == ENC_OEM866)
-        m_pCodePage = &CCodePage::Get866();
-    else if (m_nEncoding == ENC_WIN1251)
-        m_pCodePage = &CCodePage::Get1251();
-    return !m_pCodePage || m_pCodePage->IsReady();
+    m_pByteToUnicode = nullptr;
+    m_pUnicodeToByte = nullptr;
+    m_bCrLf = m_nEncoding != ENC_KOI8R;
+    m_chInlineUTF8 = m_nEncoding == ENC_UTF8 ? INLINE_UTF8_LIMIT : 0;
+    if (m_nEncoding == ENC_KOI8R)
+    {
+        m_pByteToUnicode = GetKOI8Table();
+        m_pUnicodeToByte = g_BKConversion.GetToBKTable();
+    }
+    else if (m_nEncoding == ENC_OEM866 || m_nEncoding == ENC_WIN1251)
+    {
+        const CCodePage& page = m_nEncoding == ENC_OEM866 ? CCodePage::Get866()
+                                                          : CCodePage::Get1251();
+        if (!page.IsReady())
+            return false;
+        m_pByteToUnicode = page.GetToUnicodeTable();
+        m_pUnicodeToByte = page.GetFromUnicodeTable();
+    }
+    return true;
 }
 
 // FF FE (UTF-16LE) and EF BB BF (UTF-8) are stepped over; anything else is text and reading
@@ -143,34 +171,31 @@ int CWinFile::DetectEncoding()
     return nResult;
 }
 
-// A failed read gives 0 (0xFFFF in UTF-16LE); the caller finds IsEOF true and drops it.
-uint16_t CWinFile::ReadChar()
+// What the inline ReadChar leaves: UTF-8, UTF-16LE and a stream without an encoding (never
+// opened, or ENC_AUTO). The common UTF-8 sequences, one and two bytes, are decoded here at once.
+uint16_t CWinFile::ReadUnicodeChar()
 {
-    if (!m_pFile)
-        return 0;
-    switch (m_nEncoding)
-    {
-    case ENC_KOI8R:
-    {
-        // As BKToUnicode, except 0x7F: it stays U+007F here.
-        const int b = GetRawByte();
-        if (b == EOF)
-            return 0;
-        return b < 0x80 ? static_cast<uint16_t>(b) : g_BKCodeTable[b - 0x80];
-    }
-    case ENC_OEM866:
-    case ENC_WIN1251:
-    {
-        const int b = GetRawByte();
-        return b == EOF ? 0 : m_pCodePage->ToUnicode(static_cast<uint8_t>(b));
-    }
-    case ENC_UTF8:
-        return ReadUTF8Char();
-    case ENC_UTF16LE:
+    if (m_nEncoding == ENC_UTF16LE)
         return ReadUTF16Char();
-    default:
+    if (m_nEncoding != ENC_UTF8)
         return 0;
+    if (m_chPendingLow)
+    {
+        const uint16_t ch = m_chPendingLow;
+        m_chPendingLow = 0;
+        return ch;
     }
+    const int nLead = GetRawByte();
+    if (nLead >= 0 && nLead < 0x80)
+        return static_cast<uint16_t>(nLead);
+    if (nLead >= 0xC2 && nLead <= 0xDF)
+    {
+        const int nTrail = GetRawByte();
+        if ((nTrail & 0xC0) != 0x80)      // the end of the file counts as 0x00: ill-formed too
+            return static_cast<uint16_t>(REPLACEMENT_CHAR);
+        return static_cast<uint16_t>((nLead & 0x1F) << 6 | (nTrail & 0x3F));
+    }
+    return ReadUTF8Sequence(nLead);
 }
 
 // One sequence per call. The lead says how many bytes follow, and that many are taken
@@ -183,15 +208,8 @@ uint16_t CWinFile::ReadChar()
 //  F0..F7    3                high surrogate now, low one on the next call; U+FFFD if ill-formed
 //  F8..FD    4, 5             U+FFFD
 //  FE, FF    6                0
-uint16_t CWinFile::ReadUTF8Char()
+uint16_t CWinFile::ReadUTF8Sequence(int nLead)
 {
-    if (m_chPendingLow)
-    {
-        const uint16_t ch = m_chPendingLow;
-        m_chPendingLow = 0;
-        return ch;
-    }
-    const int nLead = GetRawByte();
     if (nLead == EOF)
         return 0;
     if (nLead < 0x80)
@@ -212,27 +230,25 @@ uint16_t CWinFile::ReadUTF8Char()
     return static_cast<uint16_t>(0xD800 | ((nChar - 0x10000) >> 10));
 }
 
-// Two bytes, low one first; 0xFFFF when two cannot be read, so an odd last byte is lost.
+// Two bytes, low one first; 0xFFFF when two cannot be read, so an odd last byte is lost, and
+// 0 from a closed stream.
 uint16_t CWinFile::ReadUTF16Char()
 {
     const int nLow = GetRawByte();
     const int nHigh = GetRawByte();
     if (nLow == EOF || nHigh == EOF)
-        return 0xFFFF;
+        return IsOpen() ? 0xFFFF : 0;
     return static_cast<uint16_t>(nLow | nHigh << 8);
 }
 
-bool CWinFile::WriteChar(uint16_t ch)
+// What the inline WriteChar leaves: UTF-16LE, UTF-8 beyond its one- and two-byte characters,
+// and a closed stream.
+bool CWinFile::WriteOtherChar(uint16_t ch)
 {
-    if (!m_pFile)
+    if (!IsOpen())
         return false;
     switch (m_nEncoding)
     {
-    case ENC_KOI8R:
-        return PutRawByte(UnicodeToBK(ch));   // no CR: a line feed stays 0A
-    case ENC_OEM866:
-    case ENC_WIN1251:
-        return WriteCodePage(ch);
     case ENC_UTF8:
         return WriteUTF8(ch);
     case ENC_UTF16LE:
@@ -242,19 +258,20 @@ bool CWinFile::WriteChar(uint16_t ch)
     }
 }
 
-bool CWinFile::WriteCodePage(uint16_t ch)
+// 0D 0A; 0D 00 0A 00 in UTF-16LE.
+bool CWinFile::PutLineEnd()
 {
-    if (ch == LINE_FEED)
-        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(LINE_FEED);
-    return PutRawByte(m_pCodePage->FromUnicode(ch));
+    if (m_nEncoding == ENC_UTF16LE)
+        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(0) && PutRawByte(LINE_FEED_CODE)
+               && PutRawByte(0);
+    return PutRawBytes(CARRIAGE_RETURN, LINE_FEED_CODE);
 }
 
 bool CWinFile::WriteUTF16(uint16_t ch)
 {
-    if (ch == LINE_FEED)
-        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(0) && PutRawByte(LINE_FEED)
-               && PutRawByte(0);
-    return PutRawByte(ch & 0xFF) && PutRawByte(ch >> 8);
+    if (ch == LINE_FEED_CODE)
+        return PutLineEnd();
+    return PutRawBytes(ch & 0xFFu, ch >> 8u);
 }
 
 //  pending   ch              writes
@@ -268,17 +285,17 @@ bool CWinFile::WriteUTF8(uint16_t ch)
     if (m_chPendingHigh && IsLowSurrogate(ch))
     {
         const uint32_t nChar = 0x10000 + ((m_chPendingHigh - 0xD800u) << 10) + (ch - 0xDC00u);
-        m_chPendingHigh = 0;
+        SetPendingHigh(0);
         return PutUTF8(nChar);
     }
     bool bWritten = FlushPendingHigh();
     if (IsHighSurrogate(ch))
     {
-        m_chPendingHigh = ch;
+        SetPendingHigh(ch);
         return bWritten;
     }
-    if (ch == LINE_FEED)
-        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(LINE_FEED) && bWritten;
+    if (ch == LINE_FEED_CODE)
+        return PutLineEnd() && bWritten;
     return PutUTF8(IsLowSurrogate(ch) ? REPLACEMENT_CHAR : ch) && bWritten;
 }
 
@@ -301,6 +318,6 @@ bool CWinFile::FlushPendingHigh()
 {
     if (!m_chPendingHigh)
         return true;
-    m_chPendingHigh = 0;
+    SetPendingHigh(0);
     return PutUTF8(REPLACEMENT_CHAR);
 }

@@ -3,6 +3,7 @@
 // of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R.
 #pragma once
 #include "streams/BaseFile.h"
+#include "streams/Utf8.h"
 
 #include <string>
 
@@ -16,20 +17,20 @@ enum
     ENC_UTF16LE = 5,
 };
 
+constexpr uint16_t LINE_FEED_CODE = 10;
+
 // The display name of an encoding code; "Неизвестно" for anything but 1..5.
 const char* GetEncodingName(int nEncoding);
 
-class CCodePage;
-
-class CWinFile : public CBaseFile
+class CWinFile final : public CBaseFile
 {
 public:
     CWinFile(const CFileName& strName, int nEncoding);
     ~CWinFile() override;                         // closes the file
     bool Open(bool bWrite) override;              // reading prints the detection line
     void Close() override;                        // a UTF-8 high surrogate left alone: EF BF BD
-    uint16_t ReadChar() override;
-    bool WriteChar(uint16_t ch) override;
+    uint16_t ReadChar() override;                 // the common cases are defined below, so that
+    bool WriteChar(uint16_t ch) override;         // a converter's loop can take them in
     // Also forgets a pending low surrogate; a writer first stores a waiting high one as EF BF BD.
     int Seek(int64_t nOffset, int nOrigin) override;
 
@@ -52,18 +53,57 @@ public:
 private:
     bool SelectCodePage();
     void SkipByteOrderMark();
-    uint16_t ReadUTF8Char();
+    uint16_t ReadUnicodeChar();
+    uint16_t ReadUTF8Sequence(int nLead);
     uint16_t ReadUTF16Char();
+    bool WriteOtherChar(uint16_t ch);
     bool WriteUTF8(uint16_t ch);
     bool WriteUTF16(uint16_t ch);
-    bool WriteCodePage(uint16_t ch);
     bool PutUTF8(uint32_t nChar);
     bool PutBytes(const uint8_t* pBytes, size_t nLength);
+    bool PutLineEnd();
     bool FlushPendingHigh();
+    void SetPendingHigh(uint16_t ch)
+    {
+        m_chPendingHigh = ch;
+        m_chInlineUTF8 = ch ? 0 : INLINE_UTF8_LIMIT;
+    }
+
+    static constexpr uint16_t INLINE_UTF8_LIMIT = 0x800;   // UTF-8 of 1 and 2 bytes below it
 
     int m_nEncoding;
     uint64_t m_nByteCount = 0;
-    const CCodePage* m_pCodePage = nullptr;   // 866 or 1251 while such a file is open
+    // The single-byte encodings (KOI8R, 866, 1251) once Open has chosen the file's encoding:
+    // the character of each byte, the byte of each character, and whether a line feed is
+    // stored as CR LF. Null in the Unicode encodings.
+    const uint16_t* m_pByteToUnicode = nullptr;
+    const uint8_t* m_pUnicodeToByte = nullptr;
+    bool m_bCrLf = false;
     uint16_t m_chPendingLow = 0;     // second half of a surrogate pair read from UTF-8
     uint16_t m_chPendingHigh = 0;    // first half of a pair written to UTF-8, waiting for its mate
+    // WriteChar encodes a code unit below this inline: INLINE_UTF8_LIMIT in a UTF-8 file with
+    // no high surrogate waiting, 0 otherwise.
+    uint16_t m_chInlineUTF8 = 0;
 };
+
+// A failed read gives 0 (0xFFFF in UTF-16LE); the caller finds IsEOF true and drops it.
+inline uint16_t CWinFile::ReadChar()
+{
+    if (m_pByteToUnicode)
+    {
+        const int b = GetRawByte();
+        return b == EOF ? 0 : m_pByteToUnicode[b];
+    }
+    return ReadUnicodeChar();
+}
+
+inline bool CWinFile::WriteChar(uint16_t ch)
+{
+    if (m_pUnicodeToByte)
+        return ch == LINE_FEED_CODE && m_bCrLf ? PutLineEnd() : PutRawByte(m_pUnicodeToByte[ch]);
+    if (ch >= m_chInlineUTF8 || ch == LINE_FEED_CODE)
+        return WriteOtherChar(ch);
+    if (ch < 0x80)
+        return PutRawByte(ch);
+    return PutRawBytes(0xC0u | ch >> 6, 0x80u | (ch & 0x3Fu));
+}
