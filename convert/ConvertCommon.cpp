@@ -22,3 +22,10 @@ bool OpenStreams(CBaseFile* pReader, CBaseFile* pWriter)
     }
     return true;
 }
+
+void FinishWriter(CBaseFile* pWriter)
+{
+    pWriter->Close();
+    if (!pWriter->GetErrorReason().empty())
+        ConsolePrint(g_szMsgCannotOpen, pWriter->GetFileName().c_str());
+}

@@ -9,6 +9,11 @@
 // a writer is never opened (never created) when the reader failed.
 bool OpenStreams(CBaseFile* pReader, CBaseFile* pWriter);
 
+// Closes the writer, which puts a complete output in place under its name. When the output
+// could not be written whole (nothing of it is then left), prints the writer's
+// "Ошибка! ... не открывается." line.
+void FinishWriter(CBaseFile* pWriter);
+
 // The first tab stop after nColumn, with stops every nTab columns (nTab >= 1).
 inline int64_t NextTabStop(int64_t nColumn, int nTab) { return (nColumn / nTab + 1) * nTab; }
 

@@ -85,4 +85,5 @@ void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter)
     WithTypedStreams(*pReader, *pWriter,
                      [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
     EndText(pWriter);
+    FinishWriter(pWriter);
 }

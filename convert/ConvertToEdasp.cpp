@@ -121,4 +121,5 @@ void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
     CEdaspState st(pReader->GetRunFormat(), pWriter->GetTab());
     WithTypedStreams(*pReader, *pWriter,
                      [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
+    FinishWriter(pWriter);
 }

@@ -152,5 +152,5 @@ void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter)
     WithTypedStreams(*pReader, *pWriter,
                      [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
     pReader->Close();
-    pWriter->Close();
+    FinishWriter(pWriter);
 }

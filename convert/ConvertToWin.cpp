@@ -89,4 +89,5 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
     CWinState st(pReader->GetRunFormat());
     WithTypedStreams(*pReader, *pWriter,
                      [&st](auto& reader, auto& writer) { CopyText(reader, writer, st); });
+    FinishWriter(pWriter);
 }

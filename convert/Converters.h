@@ -1,5 +1,6 @@
-// convert/Converters.h: the four converters. Each opens both streams itself, copies the text
-// and prints only its two failure messages; the caller destroys the streams.
+// convert/Converters.h: the four converters. Each opens both streams itself, copies the text,
+// closes the writer (which puts the output in place) and prints only its two failure messages;
+// the caller destroys the streams and may ask them why they failed (GetErrorReason).
 #pragma once
 
 class CBaseFile;

@@ -30,26 +30,54 @@ bool CBKASCFile::Open(bool bWrite)
     m_nCount = 0;
     m_nSkip = 0;
     if (bWrite)
-    {
-        m_Buffer.fill(FILL_BYTE);
-        m_strBase = MakeAscWriterBase(m_strName);
-        if (!OpenFile(MakeAscHeaderName(m_strBase), true))
-            return false;
-        WriteWord(LOAD_ADDRESS);
-        WriteWord(HEADER_BYTES);
-        WriteWord(0);
-        Close();
-        m_bWriting = true;
-        return true;
-    }
+        return OpenSet();
     if (!OpenFile(m_strName, false))
         return false;
     const bool bHeader = CBaseFile::Seek(0, SEEK_END) == 0 && CBaseFile::Tell() == HEADER_SIZE
                          && CBaseFile::Seek(0, SEEK_SET) == 0
                          && ReadWord() == LOAD_ADDRESS && ReadWord() == HEADER_BYTES
                          && ReadWord() == 0;
-    Close();
-    return bHeader && MakeAscReaderBase(m_strName, m_strBase) && OpenChunk();
+    CloseFile();
+    if (!bHeader || !MakeAscReaderBase(m_strName, m_strBase))
+    {
+        SetErrorReason("not a BASIC ASC header file");
+        return false;
+    }
+    if (OpenChunk())
+        return true;
+    SetErrorReason("chunk 0 " + (GetErrorReason().empty() ? std::string("is not a BASIC ASC chunk file")
+                                                           : "cannot be read: " + GetErrorReason()));
+    return false;
+}
+
+// The header file, under its temporary name until Close.
+bool CBKASCFile::OpenSet()
+{
+    m_Buffer.fill(FILL_BYTE);
+    m_strBase = MakeAscWriterBase(m_strName);
+    if (IsBeingRead(MakeAscHeaderName(m_strBase)))
+    {
+        SetErrorReason("its header file is being read");
+        return false;
+    }
+    const int fd = m_Set.CreateHeader(m_strBase);
+    if (fd < 0)
+    {
+        SetErrorFromErrno(errno);
+        return false;
+    }
+    AttachWriter(fd);
+    WriteWord(LOAD_ADDRESS);
+    WriteWord(HEADER_BYTES);
+    WriteWord(0);
+    if (!CloseFile())
+    {
+        m_Set.Discard();
+        return false;
+    }
+    ClearErrorReason();
+    m_bWriting = true;
+    return true;
 }
 
 // A chunk that is refused is closed at once, so nothing of it is ever read as text.
@@ -60,8 +88,21 @@ bool CBKASCFile::OpenChunk()
         return false;
     if (ReadWord() == LOAD_ADDRESS && ReadWord() == CHUNK_BYTES)
         return true;
-    Close();
+    CloseFile();
     return false;
+}
+
+void CBKASCFile::Close()
+{
+    CBaseFile::Close();
+    if (!m_bWriting)
+        return;
+    m_bWriting = false;
+    std::string strReason;
+    if (m_bFlushFailed)
+        m_Set.Discard();
+    else if (!m_Set.Commit(strReason))
+        SetErrorReason(strReason);
 }
 
 // Moves to the next chunk once 256 bytes of this one are read. A missing or foreign chunk, and
@@ -73,6 +114,7 @@ int CBKASCFile::NextByte()
         ++m_nChunk;
         if (!OpenChunk())
         {
+            ClearErrorReason();   // a missing or foreign chunk is the end of the text
             m_bEOF = true;
             return -1;
         }
@@ -118,15 +160,29 @@ bool CBKASCFile::WriteChar(uint16_t ch)
     return true;
 }
 
+// The chunk goes to its temporary file; a chunk that cannot be written fails the whole set.
 bool CBKASCFile::FlushChunk()
 {
-    if (!m_bWriting || !OpenFile(MakeAscChunkName(m_strBase, m_nChunk), true))
+    if (!m_bWriting || m_bFlushFailed)
         return false;
-    WriteWord(LOAD_ADDRESS);
-    WriteWord(CHUNK_BYTES);
-    for (const uint8_t b : m_Buffer)
-        PutRawByte(b);
-    Close();
+    const int fd = m_Set.CreateChunk();
+    if (fd >= 0)
+    {
+        AttachWriter(fd);
+        WriteWord(LOAD_ADDRESS);
+        WriteWord(CHUNK_BYTES);
+        for (const uint8_t b : m_Buffer)
+            PutRawByte(b);
+    }
+    else
+        SetErrorFromErrno(errno);
+    if (fd < 0 || !CloseFile())
+    {
+        SetErrorReason("chunk " + std::to_string(m_nChunk) + " could not be written: "
+                       + GetErrorReason());
+        m_bFlushFailed = true;
+        return false;
+    }
     m_Buffer.fill(FILL_BYTE);
     ++m_nChunk;
     m_nCount = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,20 +23,19 @@ bool IsOpenForReading(const struct stat& st)
            != g_Readers.end();
 }
 
-// Opens without blocking (a FIFO with no writer, a device) and hands back a descriptor only
-// for a regular file when reading, and for a file that no reader holds when writing.
-int OpenDescriptor(const CFileName& strName, bool bWrite, struct stat& st)
+// Opens a file to read without blocking (a FIFO with no writer, a device) and hands back the
+// descriptor only for a regular file; -1 with errno set otherwise.
+int OpenForReading(const CFileName& strName, struct stat& st)
 {
-    const int nFlags = bWrite ? (O_WRONLY | O_CREAT) : O_RDONLY;
-    const int fd = open(strName.c_str(), nFlags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const bool bUsable = fstat(fd, &st) == 0
-                         && (bWrite ? !IsOpenForReading(st) : S_ISREG(st.st_mode))
-                         && (!bWrite || !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0);
-    if (!bUsable)
+    const bool bKnown = fstat(fd, &st) == 0;
+    if (!bKnown || !S_ISREG(st.st_mode))
     {
+        const int nError = !bKnown ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         close(fd);
+        errno = nError;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -52,7 +52,8 @@ ssize_t ReadSome(int fd, uint8_t* pBuffer, ptrdiff_t nSize)
     return n;
 }
 
-// All nSize bytes, or false. A device that takes nothing (0 bytes written) fails too.
+// All nSize bytes, or false with errno set. A device that takes nothing (0 bytes written)
+// fails too, as a full one.
 bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
 {
     while (nSize > 0)
@@ -60,6 +61,8 @@ bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
         const ssize_t n = write(fd, pBytes, static_cast<size_t>(nSize));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         pBytes += n;
@@ -85,39 +88,102 @@ void CBaseFile::SetTab(int n)
 
 bool CBaseFile::Open(bool) { return false; }
 
+void CBaseFile::SetErrorFromErrno(int nError)
+{
+    switch (nError)
+    {
+    case EISDIR: m_strError = "is a directory"; break;
+    case ENODEV: m_strError = "not a regular file"; break;
+    default:
+    {
+        const char* szText = strerrordesc_np(nError);   // English, whatever the locale
+        m_strError = szText ? szText : "error " + std::to_string(nError);
+    }
+    }
+}
+
+bool CBaseFile::IsBeingRead(const CFileName& strName)
+{
+    struct stat st;
+    return !g_Readers.empty() && stat(strName.c_str(), &st) == 0 && IsOpenForReading(st);
+}
+
 bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
 {
-    Close();
+    CBaseFile::Close();
     struct stat st;
-    const int fd = OpenDescriptor(strPath, bWrite, st);
+    int fd;
+    if (bWrite)
+    {
+        if (IsBeingRead(strPath))
+        {
+            m_strError = "is being read";
+            return false;
+        }
+        fd = m_Output.Create(strPath);
+    }
+    else
+        fd = OpenForReading(strPath, st);
     if (fd < 0)
+    {
+        SetErrorFromErrno(errno);
         return false;
+    }
+    m_strError.clear();
+    if (bWrite)
+    {
+        AttachWriter(fd);
+        return true;
+    }
     if (!m_pBuffer)
         m_pBuffer.reset(new uint8_t[BUFFER_SIZE]);
     m_nFd = fd;
-    m_bWriting = bWrite;
+    m_bWriting = false;
     m_bEOF = false;
-    m_bWriteFailed = false;
     m_nBufferPos = 0;
     m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
-    if (bWrite)
-        m_pWriteEnd = m_pBuffer.get() + BUFFER_SIZE;
-    else
-    {
-        m_bReading = true;
-        m_Id = std::make_pair(st.st_dev, st.st_ino);
-        g_Readers.push_back(m_Id);
-    }
+    m_bReading = true;
+    m_Id = std::make_pair(st.st_dev, st.st_ino);
+    g_Readers.push_back(m_Id);
     return true;
 }
 
-void CBaseFile::Close()
+void CBaseFile::AttachWriter(int fd)
 {
+    CloseFile();
+    if (!m_pBuffer)
+        m_pBuffer.reset(new uint8_t[BUFFER_SIZE]);
+    m_nFd = fd;
+    m_bWriting = true;
+    m_bEOF = false;
+    m_bWriteFailed = false;
+    m_nWriteError = 0;
+    m_nBufferPos = 0;
+    m_pNext = m_pReadEnd = m_pBuffer.get();
+    m_pWriteEnd = m_pBuffer.get() + BUFFER_SIZE;
+}
+
+bool CBaseFile::CloseFile()
+{
+    bool bWritten = true;
     if (m_nFd >= 0)
     {
         if (m_bWriting)
+        {
             Flush();
-        close(m_nFd);
+            if (close(m_nFd) != 0 && !m_bWriteFailed)   // a file system may report only now
+            {
+                m_bWriteFailed = true;
+                m_nWriteError = errno;
+            }
+            if (m_bWriteFailed)
+            {
+                SetErrorFromErrno(m_nWriteError);
+                bWritten = false;
+            }
+        }
+        else
+            close(m_nFd);
         m_nFd = -1;
         m_bEOF = true;
         m_pNext = m_pReadEnd = m_pWriteEnd = nullptr;
@@ -127,6 +193,20 @@ void CBaseFile::Close()
         g_Readers.erase(std::find(g_Readers.begin(), g_Readers.end(), m_Id));
         m_bReading = false;
     }
+    return bWritten;
+}
+
+// A complete output takes its name; one that could not be written whole is removed, and
+// whatever had the name before stays.
+void CBaseFile::Close()
+{
+    const bool bWritten = CloseFile();
+    if (!m_Output.IsPending())
+        return;
+    if (!bWritten)
+        m_Output.Discard();
+    else if (!m_Output.Commit())
+        SetErrorFromErrno(errno);
 }
 
 // The buffer is used up: the next bytes come from the descriptor. The end of the file and a
@@ -161,6 +241,7 @@ bool CBaseFile::Flush()
         return true;
     }
     m_bWriteFailed = true;
+    m_nWriteError = errno;
     m_pWriteEnd = m_pBuffer.get();
     return false;
 }

@@ -8,8 +8,8 @@
 #include <sys/types.h>
 #include <utility>
 
-// File names are the bytes the system gives; they are opened and printed as they are.
-using CFileName = std::string;
+#include "streams/FileName.h"
+#include "streams/OutputFile.h"
 
 // How a reader's codes 1..8 stand for blank runs. The k-th code of a run (k = 0, 1, ...)
 // weighs 1 in an Edasp file and 8^k in every other reader; only BK editor files mark
@@ -23,7 +23,9 @@ enum ERunFormat
 
 // A stream reads or writes its file through a buffer of its own over the file descriptor: the
 // byte calls of the derived streams are a pointer step, and a Seek inside the buffer (the Vortex
-// look-ahead goes back a few bytes at every line end) costs no system call.
+// look-ahead goes back a few bytes at every line end) costs no system call. A writer writes a
+// temporary file beside its own (OutputFile.h) and Close puts it in place once every write has
+// succeeded; after a failed write Close removes it and the old file stays.
 class CBaseFile
 {
 public:
@@ -36,7 +38,8 @@ public:
     virtual int GetTab() const;
     virtual void SetTab(int n);                   // kept only for 2 <= n <= 16
     virtual bool Open(bool bWrite);               // false: a usable stream overrides it
-    virtual void Close();                         // safe to call repeatedly; a writer flushes
+    virtual void Close();                         // safe to call repeatedly; a writer flushes and
+                                                  // puts its file in place
     virtual uint16_t ReadChar();
     virtual uint8_t ReadByte();                   // 0 when nothing could be read
     virtual uint16_t ReadWord();                  // little-endian; a lone last byte is the low half
@@ -49,16 +52,34 @@ public:
     virtual bool IsEOF() { return m_bEOF; }
 
     ERunFormat GetRunFormat() const { return m_nRunFormat; }
+    // Why the stream failed: its file could not be opened or written, or its output could not be
+    // put in place. Empty while nothing failed.
+    const std::string& GetErrorReason() const { return m_strError; }
+    // True when strName leads (through links too) to a file that a stream of this process reads.
+    static bool IsBeingRead(const CFileName& strName);
 
 protected:
     // Opens m_strName as a binary file. Reading accepts regular files only, so a FIFO or a
-    // device never blocks the batch; writing creates or empties the file.
+    // device never blocks the batch; writing starts a new temporary file (or writes a device in
+    // place) and refuses a file that a stream of this process is reading.
     bool OpenFile(bool bWrite) { return OpenFile(m_strName, bWrite); }
     bool OpenFile(const CFileName& strPath, bool bWrite);   // another file of the same stream
+    // Writes to a descriptor that the derived stream created (the files of a set, which it puts
+    // in place together); CloseFile closes it.
+    void AttachWriter(int fd);
+    // Closes the file in hand: a writer first writes out its buffer. False when a write or the
+    // close failed (the reason is kept). A temporary output stays where it is.
+    bool CloseFile();
     bool IsOpen() const { return m_nFd >= 0; }
+    void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
+    void SetErrorFromErrno(int nError);
+    void ClearErrorReason() { m_strError.clear(); }
     // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
     // EOF when nothing could be read (closed, a writer, the end, an error).
     int GetRawByte() { return m_pNext < m_pReadEnd ? *m_pNext++ : FillAndGet(); }
+    // Steps back over the byte that the last GetRawByte returned (only right after one that
+    // returned a byte): the buffer still holds it, even when that call refilled the buffer.
+    void UngetRawByte() { --m_pNext; }
     // False when the byte could not be written (closed, a reader, a failed write).
     bool PutRawByte(unsigned b)
     {
@@ -100,7 +121,10 @@ private:
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open
     bool m_bWriteFailed = false;                 // nothing more goes to this file
+    int m_nWriteError = 0;                       // errno of the failed write
     std::unique_ptr<uint8_t[]> m_pBuffer;
+    COutputFile m_Output;                        // the file being written, until Close
+    std::string m_strError;
     bool m_bReading = false;                     // m_Id is registered as open for reading
     std::pair<dev_t, ino_t> m_Id{};
 };

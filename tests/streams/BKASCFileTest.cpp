@@ -2,9 +2,13 @@
 // positions inside a set, and what a writer does when a chunk cannot be written.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -506,21 +510,70 @@ INSTANTIATE_TEST_SUITE_P(BKASCFile, AscHeaderSkipTest, testing::ValuesIn(g_AscHe
 
 // ---- the writer: failures ----
 
+
+// Issue: a chunk name taken by a directory ended the set there, silently; the set read back
+// short. Now the whole set fails and the old one stays.
+TEST(BKASCFile, ChunkNameTakenByADirectoryFailsTheWholeSet)
+{
+    CTempDir dir;
+    WriteRawSet(dir / "P     .ASC", SetData("old"));
+    mkdir((dir / "P     .ASC #001.bin").c_str(), 0777);
+    {
+        CBKASCFile set(dir / "P");
+        ASSERT_TRUE(set.Open(true));
+        for (const char ch : Letters(1000))
+            EXPECT_TRUE(set.WriteChar(static_cast<uint8_t>(ch)));
+        set.WriteChar(26);
+        EXPECT_TRUE(set.FlushChunk());
+        set.Close();
+        EXPECT_EQ(set.GetErrorReason(), "chunk 1 could not be written: is a directory");
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC.bin"), HEADER);
+    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC #000.bin"), Chunk(SetData("old")));
+    EXPECT_EQ(ListDirectory(dir.Path()),
+              (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC #001.bin", "P     .ASC.bin"}));
+}
+
+// A chunk that cannot be written (here: past the file-size limit) fails the set: the rest of
+// the text is dropped, nothing of the set is put in place, and no temporary file remains.
 TEST(BKASCFile, FailedChunkDropsTheRest)
 {
     CTempDir dir;
-    mkdir((dir / "P     .ASC #001.bin").c_str(), 0777);   // chunk 1 cannot be created
-    CBKASCFile set(dir / "P");
-    ASSERT_TRUE(set.Open(true));
-    const std::string strText = Letters(1000);
-    for (size_t i = 0; i < strText.size(); ++i)
-        EXPECT_EQ(set.WriteChar(static_cast<uint8_t>(strText[i])), i < 512) << i;
-    EXPECT_FALSE(set.WriteChar(26));
-    EXPECT_FALSE(set.FlushChunk());
-    rmdir((dir / "P     .ASC #001.bin").c_str());   // a later character finds the way free:
-    EXPECT_FALSE(set.WriteChar('z'));                // still dropped, nothing out of order
-    EXPECT_TRUE(set.FlushChunk());                   // the held chunk goes out on request
-    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), Letters(512));
+    WriteRawSet(dir / "P     .ASC", SetData("old"));
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit.rlim_cur = 100;                            // the header fits, a chunk does not
+    limit.rlim_max = saved.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    {
+        CBKASCFile set(dir / "P");
+        ASSERT_TRUE(set.Open(true));
+        const std::string strText = Letters(1000);
+        for (size_t i = 0; i < strText.size(); ++i)
+            EXPECT_EQ(set.WriteChar(static_cast<uint8_t>(strText[i])), i < 256) << i;
+        EXPECT_FALSE(set.WriteChar(26));
+        EXPECT_FALSE(set.FlushChunk());
+        set.Close();
+        EXPECT_EQ(set.GetErrorReason(), "chunk 0 could not be written: File too large");
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("old"));
+    EXPECT_EQ(ListDirectory(dir.Path()),
+              (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC.bin"}));
+}
+
+// A shorter set replaces a longer one whole: the chunks the new set does not replace go.
+TEST(BKASCFile, ShorterSetRemovesTheOldChunksBeyondIt)
+{
+    CTempDir dir;
+    WriteRawSet(dir / "P     .ASC", SetData(Letters(700)));
+    WriteSet(dir / "P", u"new");
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("new"));
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC.bin"}));
 }
 
 TEST(BKASCFile, WriterOpenFailsWithoutItsDirectory)

@@ -56,7 +56,7 @@ TEST(BKFile, WritesThroughTheBKSet)
     {
         CBKFile file(dir / "out");
         ASSERT_TRUE(file.Open(true));
-        EXPECT_EQ(ReadFileBytes(dir / "out"), "");   // emptied at once
+        EXPECT_EQ(ReadFileBytes(dir / "out"), "old contents");   // replaced whole, on closing
         for (char16_t ch : u"\u0451\u0401\u25a0\0\x0d\x09\x0a\x03Я"s)
             EXPECT_TRUE(file.WriteChar(ch));
         EXPECT_TRUE(file.WriteByte(0x03));           // a raw byte is not converted

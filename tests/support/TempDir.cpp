@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,4 +40,13 @@ bool FileExists(const std::string& strPath)
 {
     struct stat st;
     return lstat(strPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& strDir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

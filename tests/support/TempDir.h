@@ -1,6 +1,7 @@
 // tests/support/TempDir.h: a fresh directory per test, and whole-file reads and writes.
 #pragma once
 #include <string>
+#include <vector>
 
 class CTempDir
 {
@@ -20,3 +21,4 @@ private:
 void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
 std::string ReadFileBytes(const std::string& strPath);   // empty if the file is missing
 bool FileExists(const std::string& strPath);
+std::vector<std::string> ListDirectory(const std::string& strDir);   // names, sorted; no . or ..
