@@ -69,7 +69,7 @@ bool CWinFile::Open(bool bWrite)
     {
         if (m_nEncoding == ENC_AUTO)
             m_nEncoding = ENC_UTF16LE;
-        if (!IsKnownEncoding(m_nEncoding) || !SelectCodePage() || !OpenFile(true))
+        if (!CanConvert() || !OpenFile(true))
             return false;
         if (m_nEncoding == ENC_UTF8)
             PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
@@ -83,11 +83,23 @@ bool CWinFile::Open(bool bWrite)
     if (m_nEncoding == ENC_AUTO || (m_nEncoding == ENC_UTF8 && nDetected == ENC_UTF16LE)
         || (m_nEncoding == ENC_UTF16LE && nDetected == ENC_UTF8))
         m_nEncoding = nDetected;
-    ConsolePrint(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
-    if (!IsKnownEncoding(m_nEncoding) || !SelectCodePage() || !OpenFile(false))
+    ConsoleProgress(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
+    if (!CanConvert() || !OpenFile(false))
         return false;
     SkipByteOrderMark();
     return true;
+}
+
+// The encoding is one of 1..5 and the system can convert it; else the reason is kept.
+bool CWinFile::CanConvert()
+{
+    if (!IsKnownEncoding(m_nEncoding))
+        SetErrorReason("unknown encoding");
+    else if (!SelectCodePage())
+        SetErrorReason(std::string("the system cannot convert ") + GetEncodingName(m_nEncoding));
+    else
+        return true;
+    return false;
 }
 
 // The tables of a single-byte encoding; false when the system cannot convert that code page,
@@ -191,15 +203,20 @@ uint16_t CWinFile::ReadUnicodeChar()
     if (nLead >= 0xC2 && nLead <= 0xDF)
     {
         const int nTrail = GetRawByte();
-        if ((nTrail & 0xC0) != 0x80)      // the end of the file counts as 0x00: ill-formed too
+        if ((nTrail & 0xC0) != 0x80)      // the end of the file (EOF) too
+        {
+            if (nTrail != EOF)
+                UngetRawByte();           // it can only begin the next character
             return static_cast<uint16_t>(REPLACEMENT_CHAR);
+        }
         return static_cast<uint16_t>((nLead & 0x1F) << 6 | (nTrail & 0x3F));
     }
     return ReadUTF8Sequence(nLead);
 }
 
-// One sequence per call. The lead says how many bytes follow, and that many are taken
-// whatever they are (a missing one counts as 0x00):
+// One sequence per call. The lead says how many continuation bytes follow, and they are
+// taken as long as they are continuation bytes (80..BF); the first byte that is none ends the
+// sequence unread, as it can only begin the next character:
 //  lead      bytes after it   result
 //  00..7F    0                the lead
 //  80..BF    0                U+FFFD
@@ -207,7 +224,7 @@ uint16_t CWinFile::ReadUnicodeChar()
 //  E0..EF    2                the character, U+FFFD if ill-formed
 //  F0..F7    3                high surrogate now, low one on the next call; U+FFFD if ill-formed
 //  F8..FD    4, 5             U+FFFD
-//  FE, FF    6                0
+//  FE, FF    6                0; U+FFFD when a byte that is no continuation cuts it short
 uint16_t CWinFile::ReadUTF8Sequence(int nLead)
 {
     if (nLead == EOF)
@@ -219,7 +236,13 @@ uint16_t CWinFile::ReadUTF8Sequence(int nLead)
     for (int i = 0; i < nTrail; ++i)
     {
         const int b = GetRawByte();
-        aTrail[i] = b == EOF ? 0 : static_cast<uint8_t>(b);
+        if ((b & 0xC0) != 0x80)           // EOF too: the caller finds IsEOF and drops the U+FFFD
+        {
+            if (b != EOF)
+                UngetRawByte();
+            return static_cast<uint16_t>(REPLACEMENT_CHAR);
+        }
+        aTrail[i] = static_cast<uint8_t>(b);
     }
     if (nTrail == 6)
         return 0;

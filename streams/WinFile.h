@@ -51,6 +51,7 @@ public:
     uint64_t GetByteCount() const { return m_nByteCount; }
 
 private:
+    bool CanConvert();
     bool SelectCodePage();
     void SkipByteOrderMark();
     uint16_t ReadUnicodeChar();

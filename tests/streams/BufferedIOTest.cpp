@@ -292,13 +292,14 @@ INSTANTIATE_TEST_SUITE_P(BufferedIO, SplitWriteTest, testing::ValuesIn(g_SplitWr
                          [](const auto& info) { return std::string(info.param.szName); });
 
 // A UTF-8 sequence whose bytes lie on both sides of the buffer end.
-struct CSplitReadCase { const char* szName; std::string strChar; uint16_t ch; };
+struct CSplitReadCase { const char* szName; std::string strChar; std::u16string units; };
 
-const CSplitReadCase g_SplitReadCases[] =   // {name, bytes after BUFFER - 1 text bytes, code}
+const CSplitReadCase g_SplitReadCases[] =   // {name, bytes after BUFFER - 1 text bytes, codes}
 {
-    {"TwoBytesOneEachSide",     "\xD1\x8F",     0x044F},
-    {"ThreeBytesOneBefore",     "\xE2\x80\x94", 0x2014},
-    {"IllFormedPairStillTwo",   "\xD1" "A",     0xFFFD},
+    {"TwoBytesOneEachSide",     "\xD1\x8F",     u"\u044F"},
+    {"ThreeBytesOneBefore",     "\xE2\x80\x94", u"\u2014"},
+    // The byte that breaks the sequence is the first of the next buffer: it is read again.
+    {"IllFormedPairKeepsItsSecondByte", "\xD1" "A", u"\uFFFD" "A"},
 };
 
 class SplitReadTest : public testing::TestWithParam<CSplitReadCase> {};
@@ -314,7 +315,8 @@ TEST_P(SplitReadTest, SequenceAcrossTheBufferEndIsOneCharacter)
     testing::internal::GetCapturedStdout();
     for (int64_t i = 0; i < BUFFER - 4; ++i)
         ASSERT_EQ(file.ReadChar(), 'a') << i;
-    EXPECT_EQ(file.ReadChar(), GetParam().ch);
+    for (const char16_t ch : GetParam().units)
+        EXPECT_EQ(file.ReadChar(), ch);
     EXPECT_EQ(file.ReadChar(), 'z');
     EXPECT_FALSE(file.IsEOF());
     file.ReadChar();

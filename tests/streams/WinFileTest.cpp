@@ -77,13 +77,20 @@ class WinFileReadTest : public WinFileTest, public testing::WithParamInterface<C
 
 const CReadCase g_ReadCases[] =   // {name, encoding asked for, file bytes, code units read}
 {
-    // UTF-8: one sequence per call, as many bytes taken as the lead announces.
+    // UTF-8: one sequence per call, as many continuation bytes taken as the lead announces; a
+    // byte that is no continuation ends the sequence as U+FFFD and begins the next character.
     {"Utf8Ascii",                  ENC_UTF8, "AB",                       {0x41, 0x42}},
     {"Utf8TwoByte",                ENC_UTF8, "\xD0\x90",                 {0x0410}},
     {"Utf8ThreeByte",              ENC_UTF8, "\xE2\x80\x94",             {0x2014}},
     {"Utf8StrayContinuation",      ENC_UTF8, "\x80" "A",                 {0xFFFD, 0x41}},
-    {"Utf8LeadTakesNextByteAnyway",ENC_UTF8, "\xD0" "AB",                {0xFFFD, 0x42}},
-    {"Utf8FFTakesSixBytesGivesNul",ENC_UTF8, "\xFF" "123456A",           {0x0000, 0x41}},
+    // Issue: the byte that broke a sequence was swallowed with it, a line feed too.
+    {"Utf8LeadKeepsTheByteThatBreaksIt", ENC_UTF8, "\xD0" "AB",          {0xFFFD, 0x41, 0x42}},
+    {"Utf8SlowLeadKeepsTheByteThatBreaksIt", ENC_UTF8, "\xC0" "AB",      {0xFFFD, 0x41, 0x42}},
+    {"Utf8ThreeByteCutByAscii",    ENC_UTF8, "\xE2\x82" "AB",            {0xFFFD, 0x41, 0x42}},
+    {"Utf8BrokenSequenceKeepsItsLineFeed", ENC_UTF8, g_strUtf8Mark + "X\xD0\nLine",
+     {0x58, 0xFFFD, 0x0A, 0x4C, 0x69, 0x6E, 0x65}},
+    {"Utf8NewLeadEndsTheSequence", ENC_UTF8, "\xE2\x82\xD0\x90",         {0xFFFD, 0x0410}},
+    {"Utf8FFCutShortKeepsWhatFollows", ENC_UTF8, "\xFF" "12A",           {0xFFFD, 0x31, 0x32, 0x41}},
     {"Utf8FETakesSixBytesGivesNul",ENC_UTF8, "\xFE\x80\x80\x80\x80\x80\x80" "A", {0x0000, 0x41}},
     {"Utf8F8TakesFourBytes",       ENC_UTF8, "\xF8\x88\x80\x80\x80" "A", {0xFFFD, 0x41}},
     {"Utf8FCTakesFiveBytes",       ENC_UTF8, "\xFC\x84\x80\x80\x80\x80" "A", {0xFFFD, 0x41}},
@@ -94,7 +101,8 @@ const CReadCase g_ReadCases[] =   // {name, encoding asked for, file bytes, code
     {"Utf8EncodedSurrogate",       ENC_UTF8, "\xED\xA0\x80" "A",         {0xFFFD, 0x41}},
     {"Utf8BeyondU10FFFF",          ENC_UTF8, "\xF4\x90\x80\x80" "A",     {0xFFFD, 0x41}},
     {"Utf8LeadF5",                 ENC_UTF8, "\xF5\x80\x80\x80" "A",     {0xFFFD, 0x41}},
-    {"Utf8NulEndsTheSequence",     ENC_UTF8, std::string("\xE2\0\x94" "A", 4), {0xFFFD, 0x41}},
+    {"Utf8NulEndsTheSequenceAndStays", ENC_UTF8, std::string("\xE2\0\x94" "A", 4),
+     {0xFFFD, 0x0000, 0xFFFD, 0x41}},
     {"Utf8NulByte",                ENC_UTF8, std::string("A\0B", 3),     {0x41, 0x00, 0x42}},
     {"Utf8FourByteIsSurrogatePair",ENC_UTF8, "\xF0\x9F\x98\x80" "A",     {0xD83D, 0xDE00, 0x41}},
     {"Utf8FourByteAtEndLosesNoHalf", ENC_UTF8, "A\xF0\x9F\x98\x80",      {0x41, 0xD83D, 0xDE00}},
@@ -102,10 +110,11 @@ const CReadCase g_ReadCases[] =   // {name, encoding asked for, file bytes, code
     {"Utf8CutTwoByteAtEnd",        ENC_UTF8, "A\xD0",                    {0x41}},
     {"Utf8CutThreeByteAtEnd",      ENC_UTF8, "A\xE2\x80",                {0x41}},
     {"Utf8CutFourByteAtEnd",       ENC_UTF8, "A\xF0\x9F\x98",            {0x41}},
-    {"Utf8CutFFAtEnd",             ENC_UTF8, "A\xFF\x01",                {0x41}},
+    {"Utf8CutFFAtEnd",             ENC_UTF8, "A\xFF\x80",                {0x41}},
+    {"Utf8FFBeforeAControlByte",   ENC_UTF8, "A\xFF\x01",                {0x41, 0xFFFD, 0x01}},
     {"Utf8MarkIsSkipped",          ENC_UTF8, g_strUtf8Mark + "A",        {0x41}},
     {"Utf8MarkAloneIsEmpty",       ENC_UTF8, g_strUtf8Mark,              {}},
-    {"Utf8HalfMarkIsText",         ENC_UTF8, "\xEF\xBB" "A",             {0xFFFD}},
+    {"Utf8HalfMarkIsText",         ENC_UTF8, "\xEF\xBB" "A",             {0xFFFD, 0x41}},
     {"Utf8CrLfPassesThrough",      ENC_UTF8, "a\r\nb",                   {0x61, 0x0D, 0x0A, 0x62}},
     {"Utf8Empty",                  ENC_UTF8, "",                         {}},
     // UTF-16LE: two bytes per unit, low first; an odd last byte is lost.
