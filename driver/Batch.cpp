@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "convert/Converters.h"
+#include "streams/Console.h"
 #include "streams/BKASCFile.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
@@ -44,15 +45,27 @@ CWriterChoice MakeWriter(uint16_t chOutMode, const CFileName& strName)
     default:  return {std::make_unique<CWinFile>(strName, ENC_UTF16LE), ConvertToWin};
     }
 }
+
+// A stream that failed says why, on standard error, under its own name.
+bool ReportFailure(const CBaseFile& stream)
+{
+    if (stream.GetErrorReason().empty())
+        return false;
+    ConsoleReason(stream.GetFileName().c_str(), stream.GetErrorReason());
+    return true;
+}
 } // namespace
 
-void ConvertFile(const CConvParams& params)
+bool ConvertFile(const CConvParams& params)
 {
     std::unique_ptr<CBaseFile> pReader = MakeReader(params.m_chInMode, params.m_strInName);
     if (params.m_nTabWidth >= 2 && params.m_nTabWidth <= 16)
         pReader->SetTab(params.m_nTabWidth);
     CWriterChoice writer = MakeWriter(params.m_chOutMode, params.m_strOutName);
     writer.m_fnConvert(pReader.get(), writer.m_pWriter.get());
+    const bool bReaderFailed = ReportFailure(*pReader);
+    const bool bWriterFailed = ReportFailure(*writer.m_pWriter);
     pReader.reset();              // the reader is closed first, then the writer
     writer.m_pWriter.reset();
+    return !bReaderFailed && !bWriterFailed;
 }

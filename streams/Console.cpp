@@ -43,6 +43,19 @@ const char g_szUsage[] =
     "\n"
     "  InputFile1.ext - входной файл. Допускается использование масок файлов.\n";
 
+const char g_szUsageMore[] =
+    "\n"
+    "Further options:\n"
+    "  -n (--no-clobber) - leave an output that already exists as it is.\n"
+    "  -q (--quiet) - print nothing but error lines on standard output.\n"
+    "  --exit-code - exit with 0 when every file converted, 1 when any file failed\n"
+    "      or was refused, 2 on a usage error (then nothing is converted).\n"
+    "  -V (--version) - print the version.\n"
+    "  Encoding names stand for mode letters: utf8 (output 8, input a),\n"
+    "      utf16 and utf-16le (u), cp1251 and 1251 (w), cp866 and 866 (o).\n"
+    "  Every output is written to a temporary file beside it and renamed once\n"
+    "      complete: an output that fails leaves the old file as it was.\n";
+
 const char g_szMsgBanner[] = "Преобразование %s -> %s\n";
 const char g_szMsgPointless[] = "Бессмысленное преобразование делать не будем.\n";
 const char g_szMsgImpossible[] = "Такое преобразование невозможно по техническим причинам.\n";
@@ -53,10 +66,38 @@ const char g_szMsgNoMemory[] = "Недостаточно памяти.\n";
 const char g_szMsgCannotOpen[] = "Ошибка! %s не открывается.\n";
 const char g_szMsgDetected[] = "Автоопределение кодировки: %s, преобразование будет из: %s\n";
 
+namespace {
+bool g_bQuiet = false;
+} // namespace
+
 void ConsolePrint(const char* szFormat, ...)
 {
     va_list args;
     va_start(args, szFormat);
     vfprintf(stdout, szFormat, args);
     va_end(args);
+}
+
+void ConsoleProgress(const char* szFormat, ...)
+{
+    if (g_bQuiet)
+        return;
+    va_list args;
+    va_start(args, szFormat);
+    vfprintf(stdout, szFormat, args);
+    va_end(args);
+}
+
+void SetConsoleQuiet(bool bQuiet) { g_bQuiet = bQuiet; }
+
+void ConsoleReason(const char* szName, const std::string& strReason)
+{
+    fflush(stdout);
+    fprintf(stderr, "skrib: %s: %s\n", szName, strReason.c_str());
+}
+
+void ConsoleWarning(const std::string& strText)
+{
+    fflush(stdout);
+    fprintf(stderr, "skrib: %s\n", strText.c_str());
 }

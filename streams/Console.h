@@ -2,8 +2,10 @@
 // Templates are UTF-8; %s takes a narrow string (file names go out as the bytes they are),
 // %d a signed decimal.
 #pragma once
+#include <string>
 
 extern const char g_szUsage[];
+extern const char g_szUsageMore[];          // the options beyond the classic ones
 extern const char g_szMsgBanner[];            // input mode name, output mode name
 extern const char g_szMsgPointless[];
 extern const char g_szMsgImpossible[];
@@ -14,5 +16,14 @@ extern const char g_szMsgNoMemory[];
 extern const char g_szMsgCannotOpen[];        // the stream's file name
 extern const char g_szMsgDetected[];          // detected encoding, encoding read
 
-// Prints to standard output, whatever the locale.
+// Prints to standard output, whatever the locale: the usage text and the error lines.
 void ConsolePrint(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+// Prints a line that tells what is going on (the banner, each file, the detection line, the
+// count), unless the run is quiet.
+void ConsoleProgress(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+void SetConsoleQuiet(bool bQuiet);
+
+// "skrib: NAME: REASON" on standard error, after whatever standard output holds so far.
+void ConsoleReason(const char* szName, const std::string& strReason);
+// "skrib: TEXT" on standard error.
+void ConsoleWarning(const std::string& strText);

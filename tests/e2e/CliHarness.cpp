@@ -34,39 +34,44 @@ std::string ShellQuote(const std::string& s)
     return q + "'";
 }
 
-CFileMap ListFiles(const fs::path& root)
+void ListFiles(const fs::path& root, CRunResult& result)
 {
-    CFileMap files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-        if (it->is_regular_file() && !it->is_symlink())
-            files[fs::relative(it->path(), root).string()] = ReadAll(it->path());
-    return files;
+    {
+        if (!it->is_regular_file() || it->is_symlink())
+            continue;
+        const std::string strName = fs::relative(it->path(), root).string();
+        result.files[strName] = ReadAll(it->path());
+        result.modes[strName] = static_cast<unsigned>(it->status().permissions());
+    }
 }
 
-struct CScratch
-{
-    CScratch()
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "skrib-e2e.XXXXXX").string();
-        if (!mkdtemp(strTemplate.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_Path = strTemplate;
-    }
-    ~CScratch()
-    {
-        std::error_code ec;
-        std::system(("chmod -R u+rwx " + ShellQuote(m_Path.string()) + " 2>/dev/null").c_str());
-        fs::remove_all(m_Path, ec);
-    }
-    fs::path m_Path;
-};
 } // namespace
+
+CScratchDir::CScratchDir()
+{
+    std::string strTemplate = (fs::temp_directory_path() / "skrib-e2e.XXXXXX").string();
+    if (!mkdtemp(strTemplate.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_strPath = strTemplate;
+}
+
+CScratchDir::~CScratchDir()
+{
+    std::error_code ec;
+    std::system(("chmod -R u+rwx " + ShellQuote(m_strPath) + " 2>/dev/null").c_str());
+    fs::remove_all(m_strPath, ec);
+}
+
+std::string ReadWholeFile(const std::string& strPath) { return ReadAll(strPath); }
+void WriteWholeFile(const std::string& strPath, const std::string& strBytes) { WriteAll(strPath, strBytes); }
 
 CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const std::string& strPrepare,
                     bool bUnprivileged)
 {
-    CScratch dir;
-    const fs::path work = dir.m_Path / "work";
+    CScratchDir scratch;
+    const fs::path root = scratch.m_strPath;
+    const fs::path work = root / "work";
     fs::create_directories(work);
     for (const auto& [strName, strBytes] : inputs)
         WriteAll(work / strName, strBytes);
@@ -77,33 +82,79 @@ CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const st
         // nobody may not reach the build tree: it runs a copy kept in the scratch directory.
         const fs::perms readable = fs::perms::owner_all | fs::perms::group_read
             | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-        fs::permissions(dir.m_Path, readable);
+        fs::permissions(root, readable);
         fs::permissions(work, fs::perms::all);   // the run's own directory stays writable
-        fs::copy_file(binary, dir.m_Path / "skrib");
-        binary = dir.m_Path / "skrib";
+        fs::copy_file(binary, root / "skrib");
+        binary = root / "skrib";
         fs::permissions(binary, readable);
         strRunner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     const std::string strCd = "cd " + ShellQuote(work.string());
     const std::string strCommand = "( " + strCd + (strPrepare.empty() ? "" : " && " + strPrepare)
         + " && LC_ALL=C " + strRunner + ShellQuote(binary.string()) + " " + strArgs + " ) </dev/null >"
-        + ShellQuote((dir.m_Path / "stdout").string()) + " 2>"
-        + ShellQuote((dir.m_Path / "stderr").string());
+        + ShellQuote((root / "stdout").string()) + " 2>"
+        + ShellQuote((root / "stderr").string());
     const int nRaw = std::system(strCommand.c_str());
     CRunResult result;
     result.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
-    result.strStdout = ReadAll(dir.m_Path / "stdout");
-    result.strStderr = ReadAll(dir.m_Path / "stderr");
-    std::system(("chmod -R u+rwx " + ShellQuote(work.string()) + " 2>/dev/null").c_str());
-    result.files = ListFiles(work);
+    result.strStdout = ReadAll(root / "stdout");
+    result.strStderr = ReadAll(root / "stderr");
+    // Directories only: the files keep the modes the run gave them.
+    std::system(("find " + ShellQuote(work.string()) + " -type d -exec chmod u+rwx {} + 2>/dev/null").c_str());
+    ListFiles(work, result);
+    return result;
+}
+
+CRunResult RunSkribOnSmallDisk(const std::string& strArgs, const CFileMap& inputs, bool& bTmpfs)
+{
+    CScratchDir scratch;
+    const fs::path root = scratch.m_strPath;
+    for (const char* szSub : {"in", "work", "after"})
+        fs::create_directories(root / szSub);
+    for (const auto& [strName, strBytes] : inputs)
+        WriteAll(root / "in" / strName, strBytes);
+    // SKRIB_E2E_NO_TMPFS=1 tries the fallback on a machine that has both.
+    bTmpfs = !std::getenv("SKRIB_E2E_NO_TMPFS")
+             && std::system("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt' >/dev/null 2>&1") == 0;
+    const std::string strRun = "LC_ALL=C " + ShellQuote(SKRIB_BINARY) + " " + strArgs;
+    std::string strScript = "cd " + ShellQuote(root.string()) + "\n";
+    if (bTmpfs)
+    {
+        strScript += "mount -t tmpfs -o size=64k tmpfs work || exit 99\n"
+                     "cp -a in/. work/\n"
+                     "(cd work && " + strRun + " >../stdout 2>../stderr); echo $? >status\n";
+    }
+    else
+    {
+        strScript += "cp -a in/. work/\n"
+                     "(cd work && ulimit -f 16 && trap '' XFSZ && " + strRun
+                     + " >../stdout 2>../stderr); echo $? >status\n";
+    }
+    strScript += "cp -a work/. after/\n";
+    {
+        std::ofstream script(root / "run.sh");
+        script << strScript;
+    }
+    const std::string strShell = (bTmpfs ? "unshare -m bash " : "bash ") + ShellQuote((root / "run.sh").string());
+    std::system(strShell.c_str());
+    CRunResult result;
+    const std::string strStatus = ReadAll(root / "status");
+    result.nStatus = strStatus.empty() ? -1 : std::stoi(strStatus);
+    result.strStdout = ReadAll(root / "stdout");
+    result.strStderr = ReadAll(root / "stderr");
+    ListFiles(root / "after", result);
     return result;
 }
 
 void ExpectCase(const CCliCase& c)
 {
-    const CRunResult result = RunSkrib(c.strArgs, c.inputs);
-    EXPECT_EQ(result.nStatus, 0);
+    const CRunResult result = RunSkrib(c.strArgs, c.inputs, c.strPrepare);
+    EXPECT_EQ(result.nStatus, c.nStatus);
     EXPECT_EQ(result.strStdout, c.strStdout);
+    if (c.strStderr)
+    {
+        EXPECT_EQ(result.strStderr, *c.strStderr);
+    }
     CFileMap expected = c.inputs;
     for (const auto& [strName, strBytes] : c.outputs)
         expected[strName] = strBytes;

@@ -2,19 +2,31 @@
 // printed and every file the directory holds afterwards.
 #pragma once
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using CFileMap = std::map<std::string, std::string>;   // relative path -> exact bytes
 
 struct CCliCase
 {
+    CCliCase(const char* szName_, std::string strArgs_, CFileMap inputs_, std::string strStdout_,
+             CFileMap outputs_, std::optional<std::string> strStderr_ = std::nullopt,
+             int nStatus_ = 0, std::string strPrepare_ = "")
+        : szName(szName_), strArgs(std::move(strArgs_)), inputs(std::move(inputs_)),
+          strStdout(std::move(strStdout_)), outputs(std::move(outputs_)),
+          strStderr(std::move(strStderr_)), nStatus(nStatus_), strPrepare(std::move(strPrepare_)) {}
+
     const char* szName;
     std::string strArgs;          // shell words, after "skrib"
     CFileMap inputs;              // written before the run
     std::string strStdout;        // exactly
     CFileMap outputs;             // files the run must add or change, with their bytes
+    std::optional<std::string> strStderr;   // exactly, when given
+    int nStatus;
+    std::string strPrepare;       // shell command run in the directory before skrib
 };
 
 // Names a failing row by its name instead of its bytes.
@@ -26,7 +38,21 @@ struct CRunResult
     std::string strStdout;
     std::string strStderr;
     CFileMap files;               // every regular file under the directory afterwards
+    std::map<std::string, unsigned> modes;   // their permission bits
 };
+
+// A new directory under the system's temporary one, removed with all it holds.
+struct CScratchDir
+{
+    CScratchDir();
+    ~CScratchDir();
+    CScratchDir(const CScratchDir&) = delete;
+    CScratchDir& operator=(const CScratchDir&) = delete;
+    std::string m_strPath;
+};
+
+std::string ReadWholeFile(const std::string& strPath);
+void WriteWholeFile(const std::string& strPath, const std::string& strBytes);   // and its directories
 
 // Runs "cd dir && LC_ALL=C skrib args" in a new directory holding the inputs. strPrepare,
 // if given, is a shell command run in that directory before skrib (links, modes, FIFOs).
@@ -35,8 +61,15 @@ struct CRunResult
 CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs,
                     const std::string& strPrepare = "", bool bUnprivileged = false);
 
-// Checks status 0, the exact stdout, and that the directory holds exactly the inputs
-// (unchanged unless listed as outputs) plus the outputs.
+// Runs "cd dir && skrib args" where dir is a file system of 64 KiB that the inputs already
+// fill in part: a tmpfs mounted in a mount namespace of its own when the machine allows it
+// (bTmpfs true), else a directory under a file-size limit of 16 KiB (writes past it fail).
+CRunResult RunSkribOnSmallDisk(const std::string& strArgs, const CFileMap& inputs, bool& bTmpfs);
+
+// Checks the status (0 unless the case says otherwise), the exact stdout (and stderr when the
+// case gives it), and that the directory holds exactly the inputs (unchanged unless listed as
+// outputs) plus the outputs: an input changed or a stray file (a temporary one left behind)
+// fails the row.
 void ExpectCase(const CCliCase& c);
 
 // The bytes of a file kept beside the tests, under tests/e2e/.

@@ -37,15 +37,18 @@ const CFaultCase g_FaultCases[] =
      {{"ro/game.vxt", "a"}},
      "Преобразование Vortex -> Basic ASC\nro/game.vxt -> ro/game.asc\nОшибка! ro/game.asc не открывается.\n" + Done(1),
      {{"ro/game.vxt", "a"}}},
-    {"DiskFullOutput", "ln -s /dev/full t.txt", false, "-iv -o8 t.vxt ok.vxt",
+    // An output name that is a link is replaced by the new file, never written through; the
+    // disk-full cases live in NoLossTest.
+    {"LinkedOutputNameIsReplaced", "ln -s /dev/full t.txt", false, "-iv -o8 t.vxt ok.vxt",
      {{"t.vxt", std::string(300000, 'x')}, {"ok.vxt", "b"}},
      "Преобразование Vortex -> Unicode UTF-8\nt.vxt -> t.txt\nok.vxt -> ok.txt\n" + Done(2),
-     {{"t.vxt", std::string(300000, 'x')}, {"ok.vxt", "b"}, {"ok.txt", g_strBom8 + "b"}}},
-    {"DiskFullVortexOutput", "ln -s /dev/full t.vxt", false, "-iw -ov t.txt",
+     {{"t.vxt", std::string(300000, 'x')}, {"ok.vxt", "b"}, {"ok.txt", g_strBom8 + "b"},
+      {"t.txt", g_strBom8 + std::string(300000, 'x')}}},
+    {"LinkedVortexOutputNameIsReplaced", "ln -s /dev/full t.vxt", false, "-iw -ov t.txt",
      {{"t.txt", "one two\r\nthree\r\n"}},
      "Преобразование Windows 1251 -> Vortex\nt.txt -> t.vxt\n"
      "Автоопределение кодировки: OEM CP-866, преобразование будет из: Windows 1251\n" + Done(1),
-     {{"t.txt", "one two\r\nthree\r\n"}}},
+     {{"t.txt", "one two\r\nthree\r\n"}, {"t.vxt", "one\x01two\0three\n"s}}},
     {"ChunkFileIsADirectoryOnReading", "mkdir 'P.ASC #000.bin'", false, "-ib -o8 P.ASC.bin",
      {{"P.ASC.bin", g_strAscHeader}},
      "Преобразование Basic ASC -> Unicode UTF-8\nP.ASC.bin -> P.ASC.txt\nОшибка! P.ASC.bin не открывается.\n" + Done(1),
@@ -55,11 +58,11 @@ const CFaultCase g_FaultCases[] =
      "Преобразование Basic ASC -> Unicode UTF-8\nP.ASC.bin -> P.ASC.txt\n" + Done(1),
      {{"P.ASC.bin", g_strAscHeader}, {"P.ASC #000.bin", g_strChunkHead + std::string(256, 'z')},
       {"P.ASC.txt", g_strBom8 + std::string(256, 'z')}}},
-    // The header is written; the chunk that cannot be created leaves the set without it.
+    // The chunk that cannot take its name fails the whole set: no file of it is left.
     {"ChunkFileIsADirectoryOnWriting", "mkdir 'game  .ASC #000.bin'", false, "-iv -ob game.vxt",
      {{"game.vxt", "a"}},
-     "Преобразование Vortex -> Basic ASC\ngame.vxt -> game.asc\n" + Done(1),
-     {{"game.vxt", "a"}, {"game  .ASC.bin", g_strAscHeader}}},
+     "Преобразование Vortex -> Basic ASC\ngame.vxt -> game.asc\nОшибка! game.asc не открывается.\n" + Done(1),
+     {{"game.vxt", "a"}}},
     {"InputLinkedFromOutputName", "ln -s t.vxt t.txt", false, "-iv -o8 t.vxt",
      {{"t.vxt", "keep"}},
      "Преобразование Vortex -> Unicode UTF-8\nt.vxt -> t.txt\nОшибка! t.txt не открывается.\n" + Done(1),

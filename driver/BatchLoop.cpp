@@ -1,0 +1,91 @@
+// driver/BatchLoop.cpp: masks expanded up front, then one conversion per file.
+#include "driver/BatchLoop.h"
+
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "driver/Batch.h"
+#include "driver/FileList.h"
+#include "driver/RunFiles.h"
+#include "streams/AscNames.h"
+#include "streams/Console.h"
+
+namespace {
+bool Exists(const CFileName& strName)
+{
+    struct stat st;
+    return lstat(strName.c_str(), &st) == 0;
+}
+
+struct CRefusal
+{
+    std::string m_strReason;      // empty: the file is converted
+    bool m_bError = true;         // the writer's error line too (not for a file -n keeps)
+};
+
+// Why this file is not converted, found before its conversion starts.
+CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunFiles& files)
+{
+    const bool bAscSet = params.m_chOutMode == 'B';
+    const std::string strReason = files.CheckOutput(params.m_strOutName, bAscSet);
+    if (!strReason.empty())
+        return {strReason};
+    const CFileName strWritten = bAscSet ? MakeAscHeaderName(MakeAscWriterBase(params.m_strOutName))
+                                         : params.m_strOutName;
+    if (options.m_bNoClobber && Exists(strWritten))
+        return {"exists: left as it is (--no-clobber)", false};
+    return {};
+}
+
+// One file: its line, then the conversion or the refusal. True when it was converted.
+bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& files,
+                const CFileName& strName)
+{
+    params.m_strInName = strName;
+    params.m_strOutName.clear();
+    params.MakeOutputName();
+    ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
+    const CRefusal refusal = Refuse(params, options, files);
+    if (!refusal.m_strReason.empty())
+    {
+        if (refusal.m_bError)
+            ConsolePrint(g_szMsgCannotOpen, params.m_strOutName.c_str());
+        ConsoleReason(params.m_strOutName.c_str(), refusal.m_strReason);
+        return false;
+    }
+    if (!ConvertFile(params))
+        return false;
+    files.AddWritten(params.m_strOutName, params.m_chOutMode == 'B');
+    return true;
+}
+} // namespace
+
+CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs)
+{
+    std::vector<CFileList> lists;
+    CRunFiles files;
+    for (int i = 0; i < nArgs; ++i)
+    {
+        lists.push_back(ExpandArgument(ppArgs[i]));
+        for (const CFileName& strName : lists.back().m_Files)
+            files.AddInput(strName, params.m_chInMode == 'B');
+    }
+    CBatchResult result;
+    for (int i = 0; i < nArgs; ++i)
+    {
+        if (!lists[i].m_bMatched)
+        {
+            ConsolePrint(g_szMsgNotFound, ppArgs[i]);
+            ++result.m_nFailed;
+            continue;
+        }
+        for (const CFileName& strName : lists[i].m_Files)
+        {
+            ++result.m_nFiles;
+            if (!ConvertOne(params, options, files, strName))
+                ++result.m_nFailed;
+        }
+    }
+    return result;
+}

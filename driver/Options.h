@@ -1,0 +1,28 @@
+// driver/Options.h: the command line: the conversion's mode letters and tab width, the run's
+// own switches, and what was wrong with it.
+#pragma once
+#include <string>
+
+#include "driver/Modes.h"
+
+struct CRunOptions
+{
+    bool m_bQuiet = false;        // -q: standard output holds only error lines
+    bool m_bNoClobber = false;    // -n: an output that exists is left as it is
+    bool m_bExitCode = false;     // --exit-code: the status tells how the run went
+    int m_nUsageErrors = 0;       // unknown options and bad values, each named on stderr
+    std::string m_strInArg;       // the last -i and -o arguments as typed
+    std::string m_strOutArg;
+};
+
+enum EAction
+{
+    ACTION_RUN,                   // the file arguments start at optind
+    ACTION_HELP,                  // -h anywhere
+    ACTION_VERSION,               // -V (unless -h is there too)
+};
+
+EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions& options);
+
+// The version line: "skrib VERSION".
+const char* GetVersionLine();

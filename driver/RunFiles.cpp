@@ -1,0 +1,142 @@
+// driver/RunFiles.cpp: identities of the run's inputs and outputs.
+#include "driver/RunFiles.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include "streams/AscNames.h"
+
+namespace {
+const char g_szIsInput[] = "is an input of this run";
+const char g_szWritten[] = "was already written in this run";
+
+bool Identify(const CFileName& strName, std::pair<dev_t, ino_t>& id)
+{
+    struct stat st;
+    if (stat(strName.c_str(), &st) != 0)
+        return false;
+    id = std::make_pair(st.st_dev, st.st_ino);
+    return true;
+}
+
+// The names of a set's files from strBase on: the header, then chunk 0, 1, ... up to the
+// first number that does not exist.
+template <class TVisit>
+void ForEachSetFile(const CFileName& strBase, TVisit visit)
+{
+    visit(MakeAscHeaderName(strBase));
+    struct stat st;
+    for (int k = 0; lstat(MakeAscChunkName(strBase, k).c_str(), &st) == 0; ++k)
+        visit(MakeAscChunkName(strBase, k));
+}
+
+// True when strPath is strBase + ".bin" or strBase + " #<digits>.bin".
+bool IsSetMember(const CFileName& strPath, const CFileName& strBase)
+{
+    if (strPath.compare(0, strBase.size(), strBase) != 0)
+        return false;
+    const CFileName strRest = strPath.substr(strBase.size());
+    if (strRest == ".bin")
+        return true;
+    if (strRest.size() < 7 || strRest.compare(0, 2, " #") != 0
+        || strRest.compare(strRest.size() - 4, 4, ".bin") != 0)
+        return false;
+    for (size_t i = 2; i + 4 < strRest.size(); ++i)
+        if (strRest[i] < '0' || strRest[i] > '9')
+            return false;
+    return true;
+}
+} // namespace
+
+// The real path of the directory, then the last component as it is: a link in the last
+// component stays a name of its own (its target is compared by inode).
+CFileName CRunFiles::Normalise(const CFileName& strName)
+{
+    const size_t nSlash = strName.rfind('/');
+    const CFileName strDir = nSlash == CFileName::npos ? "." : nSlash == 0 ? "/" : strName.substr(0, nSlash);
+    const CFileName strLast = nSlash == CFileName::npos ? strName : strName.substr(nSlash + 1);
+    auto it = m_RealDirs.find(strDir);
+    if (it == m_RealDirs.end())
+    {
+        char szReal[PATH_MAX];
+        it = m_RealDirs.emplace(strDir, realpath(strDir.c_str(), szReal) ? CFileName(szReal) : strDir).first;
+    }
+    return it->second + (it->second == "/" ? "" : "/") + strLast;
+}
+
+void CRunFiles::AddFile(CFiles& files, const CFileName& strName)
+{
+    std::pair<dev_t, ino_t> id;
+    if (Identify(strName, id))
+        files.m_Ids.insert(id);
+    files.m_Paths.insert(Normalise(strName));
+}
+
+bool CRunFiles::Holds(const CFiles& files, const CFileName& strName)
+{
+    std::pair<dev_t, ino_t> id;
+    if (Identify(strName, id) && files.m_Ids.count(id))
+        return true;
+    const CFileName strPath = Normalise(strName);
+    if (files.m_Paths.count(strPath))
+        return true;
+    for (const CFileName& strBase : files.m_AscBases)
+        if (IsSetMember(strPath, strBase))
+            return true;
+    return false;
+}
+
+// Every file of the set that exists, and every name the set may take.
+bool CRunFiles::HoldsAscSet(const CFiles& files, const CFileName& strBase)
+{
+    bool bHeld = false;
+    ForEachSetFile(strBase, [&](const CFileName& strName) { bHeld = bHeld || Holds(files, strName); });
+    if (bHeld)
+        return true;
+    const CFileName strNormalBase = Normalise(strBase);
+    for (const CFileName& strPath : files.m_Paths)
+        if (IsSetMember(strPath, strNormalBase))
+            return true;
+    return files.m_AscBases.count(strNormalBase) != 0;
+}
+
+void CRunFiles::AddInput(const CFileName& strName, bool bAscSet)
+{
+    CFileName strBase;
+    if (bAscSet && MakeAscReaderBase(strName, strBase))
+        ForEachSetFile(strBase, [&](const CFileName& strFile) { AddFile(m_Inputs, strFile); });
+    else
+        AddFile(m_Inputs, strName);
+}
+
+std::string CRunFiles::CheckOutput(const CFileName& strOutput, bool bAscSet)
+{
+    if (bAscSet)
+    {
+        const CFileName strBase = MakeAscWriterBase(strOutput);
+        if (HoldsAscSet(m_Inputs, strBase))
+            return g_szIsInput;
+        if (HoldsAscSet(m_Written, strBase))
+            return g_szWritten;
+        return std::string();
+    }
+    if (Holds(m_Inputs, strOutput))
+        return g_szIsInput;
+    if (Holds(m_Written, strOutput))
+        return g_szWritten;
+    return std::string();
+}
+
+void CRunFiles::AddWritten(const CFileName& strOutput, bool bAscSet)
+{
+    if (!bAscSet)
+    {
+        AddFile(m_Written, strOutput);
+        return;
+    }
+    const CFileName strBase = MakeAscWriterBase(strOutput);
+    ForEachSetFile(strBase, [&](const CFileName& strFile) { AddFile(m_Written, strFile); });
+    m_Written.m_AscBases.insert(Normalise(strBase));
+}

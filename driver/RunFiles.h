@@ -1,0 +1,42 @@
+// driver/RunFiles.h: the files a run reads and the files it has written, so that no output
+// replaces an input of the run or an output written earlier in it. A file is the same however
+// it is named: by device and inode where it exists, by its normalised path where it does not.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <sys/types.h>
+
+#include "streams/FileName.h"
+
+class CRunFiles
+{
+public:
+    // An input of the run; bAscSet: a BASIC ASC header file, whose chunks are inputs too.
+    void AddInput(const CFileName& strName, bool bAscSet);
+    // Why strOutput may not be written: "is an input of this run", "was already written in
+    // this run", or empty. bAscSet: strOutput names a BASIC ASC set, which is every file of
+    // the set, those that exist and those that may be written.
+    std::string CheckOutput(const CFileName& strOutput, bool bAscSet);
+    // strOutput (the whole set for bAscSet) has been written.
+    void AddWritten(const CFileName& strOutput, bool bAscSet);
+
+private:
+    using CFileId = std::pair<dev_t, ino_t>;
+    struct CFiles
+    {
+        std::set<CFileId> m_Ids;
+        std::set<CFileName> m_Paths;          // normalised
+        std::set<CFileName> m_AscBases;       // normalised bases of written sets
+    };
+    void AddFile(CFiles& files, const CFileName& strName);
+    bool Holds(const CFiles& files, const CFileName& strName);
+    bool HoldsAscSet(const CFiles& files, const CFileName& strBase);
+    CFileName Normalise(const CFileName& strName);
+
+    CFiles m_Inputs;
+    CFiles m_Written;
+    std::map<CFileName, CFileName> m_RealDirs;   // directory as named -> its real path
+};
