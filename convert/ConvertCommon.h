@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "streams/BaseFile.h"
+#include "streams/HotPath.h"
 
 // Opens the reader, then the writer. On failure prints "Недостаточно памяти." for a missing
 // stream or "Ошибка! ... не открывается." with the failing stream's name, and returns false;
@@ -23,10 +24,17 @@ inline bool IsLineEndCode(uint16_t ch) { return ch == 0 || ch == 10 || ch == 13;
 // The line-end memory flag of a line-end code: 1 for 0, 2 for 10, 4 for 13.
 inline int LineEndFlag(uint16_t ch) { return ch == 0 ? 1 : ch == 10 ? 2 : 4; }
 
-// True when the line-end code ch completes a pair with the code whose flag nMemory holds
-// (CR LF, LF CR, 0 LF, LF 0): the pair is one line end. The same code again, or any code after
-// an empty memory, is a line end of its own. In a BK editor file (nFormat not RUN_NONE) the
-// code 0 is a line end of its own too (a Vortex soft line end), so it pairs with nothing there.
+// True when the line-end code ch completes a pair with the code whose flag nMemory holds: the
+// pair is one line end. The same code again, or any code after an empty memory, is a line end
+// of its own. In a BK editor file (nFormat not RUN_NONE) the code 0 is a line end of its own
+// too (a Vortex soft line end), so it pairs with nothing there.
+//  memory  code  Windows text       BK editor file     (flags: 1 = code 0, 2 = LF, 4 = CR)
+//  empty   any   a line end         a line end
+//  LF      LF    a line end         a line end         (an empty line)
+//  LF      CR    completes the pair completes the pair
+//  CR      LF    completes the pair completes the pair
+//  LF      0     completes the pair a line end
+//  0       LF    completes the pair a line end
 inline bool CompletesLineEndPair(int nMemory, uint16_t ch, ERunFormat nFormat)
 {
     if (nMemory == 0 || (nMemory & LineEndFlag(ch)) != 0)

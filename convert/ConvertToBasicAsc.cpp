@@ -3,6 +3,7 @@
 // with the code 26 and the last chunk.
 #include "convert/Converters.h"
 
+#include "convert/CodeLoop.h"
 #include "convert/ConvertCommon.h"
 #include "convert/TypedStreams.h"
 #include "streams/BKASCFile.h"
@@ -33,7 +34,7 @@ void WriteSpaces(TWriter* pWriter, CAscState& st, int64_t nCount)
 //  1..8 of a BK editor    its blanks as spaces            + the spaces    goes on
 //  any other              the code                        + 1             ends
 template <class TReader, class TWriter>
-void OnCode(TReader* pReader, TWriter* pWriter, CAscState& st, uint16_t ch)
+SKRIB_ALWAYS_INLINE void OnCode(TReader* pReader, TWriter* pWriter, CAscState& st, uint16_t ch)
 {
     if (st.m_bRuns && IsRunCode(ch))
     {
@@ -55,18 +56,6 @@ void OnCode(TReader* pReader, TWriter* pWriter, CAscState& st, uint16_t ch)
     }
 }
 
-template <class TReader, class TWriter>
-void CopyText(TReader* pReader, TWriter* pWriter, CAscState& st)
-{
-    while (!pReader->IsEOF())
-    {
-        const uint16_t ch = pReader->ReadChar();
-        if (pReader->IsEOF())               // the code read at the end is not text
-            break;
-        OnCode(pReader, pWriter, st, ch);
-    }
-}
-
 // The end code, then the chunk that holds it. Even an empty text gets its chunk 0, so every
 // set written here reads back.
 void EndText(CBaseFile* pWriter)
@@ -82,8 +71,14 @@ void ConvertToBasicAsc(CBaseFile* pReader, CBaseFile* pWriter)
     if (!OpenStreams(pReader, pWriter))
         return;
     CAscState st(pReader->GetRunFormat());
-    WithTypedStreams(*pReader, *pWriter,
-                     [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
+    WithTypedStreams(*pReader, *pWriter, [&st](auto& reader, auto& writer)
+    {
+        ForEachCode(reader, [&](uint16_t ch)
+        {
+            OnCode(&reader, &writer, st, ch);
+            return true;
+        });
+    });
     EndText(pWriter);
     FinishWriter(pWriter);
 }

@@ -2,6 +2,8 @@
 // writer's tab stops and run bytes 1..7 elsewhere; every line end becomes the byte 10.
 #include "convert/Converters.h"
 
+#include "convert/CodeLoop.h"
+#include "convert/CodeScanner.h"
 #include "convert/ConvertCommon.h"
 #include "convert/TypedStreams.h"
 
@@ -12,14 +14,9 @@ constexpr int64_t MAX_RUN_BYTE = 7;
 
 struct CEdaspState
 {
-    CEdaspState(ERunFormat nFormat, int nOutTab) : m_nFormat(nFormat), m_nOutTab(nOutTab),
-                                                   m_Run(nFormat) {}
-    ERunFormat m_nFormat;      // RUN_NONE: codes 1..8 are control characters, not blanks
     int m_nOutTab;             // the writer's tab width: where tab bytes take the text
     int64_t m_nColumn = 0;     // where the next character would stand
     int64_t m_nBlanks = 0;     // blank columns read and not yet written
-    int m_nLineEnd = 0;        // line-end memory: LineEndFlag of the code just met, or 0
-    CBlankRun m_Run;           // the blank run of a BK editor reader being read
 };
 
 // n > 0 blanks in front of a character at st.m_nColumn:
@@ -27,89 +24,47 @@ struct CEdaspState
 //  column on a tab stop        one byte 9 per tab width, the last part rounded up
 //  otherwise                   bytes 7 and a last byte of 1..7
 template <class TWriter>
-void WriteBlanks(TWriter* pWriter, CEdaspState& st)
+void WriteBlanks(TWriter& writer, CEdaspState& st)
 {
     int64_t n = st.m_nBlanks;
     st.m_nBlanks = 0;
     if (n == 1)
-        pWriter->WriteByte(SINGLE_BLANK);
+        writer.WriteByte(SINGLE_BLANK);
     else if (st.m_nColumn % st.m_nOutTab == 0)
         for (; n > 0; n -= st.m_nOutTab)
-            pWriter->WriteByte(TAB_BYTE);
+            writer.WriteByte(TAB_BYTE);
     else
         for (; n > 0; n -= MAX_RUN_BYTE)
-            pWriter->WriteByte(static_cast<unsigned>(n < MAX_RUN_BYTE ? n : MAX_RUN_BYTE));
+            writer.WriteByte(static_cast<unsigned>(n < MAX_RUN_BYTE ? n : MAX_RUN_BYTE));
 }
 
-//  memory  code  writes                       (flags: 1 = code 0, 2 = LF, 4 = CR)
-//  empty   LF    a line end; remember LF
-//  LF      LF    a line end (an empty line)
-//  LF      CR    nothing: the pair is complete; forget
-// Blanks before a line end are dropped.
+//  kind        writes                             column      pending blanks
+//  blanks      nothing yet                        + n         + n
+//  line end    10 (the code 0 through the BK set)  0           dropped
+//  pair end    nothing                            unchanged   unchanged
+//  character   the pending blanks, then the code  + 1         0
 template <class TWriter>
-void OnLineEnd(TWriter* pWriter, CEdaspState& st, uint16_t ch)
+SKRIB_ALWAYS_INLINE void OnCode(TWriter& writer, CEdaspState& st, ECodeKind nKind, uint16_t ch, int64_t nBlanks)
 {
-    if (CompletesLineEndPair(st.m_nLineEnd, ch, st.m_nFormat))
+    switch (nKind)
     {
-        st.m_nLineEnd = 0;
-        return;
-    }
-    st.m_nLineEnd = LineEndFlag(ch);
-    pWriter->WriteChar(0);               // the BK writer stores the code 0 as the byte 10
-    st.m_nColumn = 0;
-    st.m_nBlanks = 0;
-}
-
-void AddBlanks(CEdaspState& st, int64_t n)
-{
-    st.m_nBlanks += n;
-    st.m_nColumn += n;
-}
-
-template <class TReader, class TWriter>
-inline void OnText(TReader* pReader, TWriter* pWriter, CEdaspState& st, uint16_t ch)
-{
-    st.m_nLineEnd = 0;
-    if (ch == ' ')
-        AddBlanks(st, 1);
-    else if (ch == '\t')
-        AddBlanks(st, NextTabStop(st.m_nColumn, pReader->GetTab()) - st.m_nColumn);
-    else
-    {
+    case CODE_BLANKS:
+        st.m_nBlanks += nBlanks;
+        st.m_nColumn += nBlanks;
+        break;
+    case CODE_LINE_END:
+        writer.WriteChar(0);               // the BK writer stores the code 0 as the byte 10
+        st.m_nColumn = 0;
+        st.m_nBlanks = 0;
+        break;
+    case CODE_PAIR_END:
+        break;
+    case CODE_CHARACTER:
         if (st.m_nBlanks > 0)
-            WriteBlanks(pWriter, st);
-        pWriter->WriteChar(ch);
+            WriteBlanks(writer, st);
+        writer.WriteChar(ch);
         ++st.m_nColumn;
-    }
-}
-
-template <class TReader, class TWriter>
-inline void OnCode(TReader* pReader, TWriter* pWriter, CEdaspState& st, uint16_t ch)
-{
-    if (st.m_nFormat != RUN_NONE && IsRunCode(ch))
-    {
-        st.m_nLineEnd = 0;
-        AddBlanks(st, st.m_Run.Expand(ch));
-        return;
-    }
-    st.m_Run.Reset();
-    if (IsLineEndCode(ch))
-        OnLineEnd(pWriter, st, ch);
-    else
-        OnText(pReader, pWriter, st, ch);
-}
-
-// OnCode and the per-character steps it calls are inline, so that the compiler may take them
-// into this loop along with the streams' own ReadChar and WriteChar.
-template <class TReader, class TWriter>
-void CopyText(TReader* pReader, TWriter* pWriter, CEdaspState& st)
-{
-    while (!pReader->IsEOF())
-    {
-        const uint16_t ch = pReader->ReadChar();
-        if (pReader->IsEOF())               // the code read at the end is not text
-            break;
-        OnCode(pReader, pWriter, st, ch);
+        break;
     }
 }
 } // namespace
@@ -118,8 +73,17 @@ void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
 {
     if (!OpenStreams(pReader, pWriter))
         return;
-    CEdaspState st(pReader->GetRunFormat(), pWriter->GetTab());
-    WithTypedStreams(*pReader, *pWriter,
-                     [&st](auto& reader, auto& writer) { CopyText(&reader, &writer, st); });
+    CEdaspState st{pWriter->GetTab()};
+    CCodeScanner scanner(pReader->GetRunFormat(), pReader->GetTab());
+    WithTypedStreams(*pReader, *pWriter, [&st, &scanner](auto& reader, auto& writer)
+    {
+        ForEachCode(reader, [&](uint16_t ch)
+        {
+            int64_t nBlanks = 0;
+            const ECodeKind nKind = scanner.Scan(ch, st.m_nColumn, nBlanks);
+            OnCode(writer, st, nKind, ch, nBlanks);
+            return true;
+        });
+    });
     FinishWriter(pWriter);
 }

@@ -2,6 +2,7 @@
 // spaces, the line-end codes 0 and 10 a line feed; other control codes are dropped.
 #include "convert/Converters.h"
 
+#include "convert/CodeLoop.h"
 #include "convert/ConvertCommon.h"
 #include "convert/TypedStreams.h"
 
@@ -59,24 +60,19 @@ void OnControlCode(TReader& reader, TWriter& writer, CWinState& st, uint16_t ch)
         WriteSpaces(writer, st, NextTabStop(st.m_nColumn, reader.GetTab()) - st.m_nColumn);
 }
 
+//  code          writes
+//  below 32      as OnControlCode says
+//  32 and up     the code itself; the column grows by 1 and a blank run ends
 template <class TReader, class TWriter>
-void CopyText(TReader& reader, TWriter& writer, CWinState& st)
+SKRIB_ALWAYS_INLINE void OnCode(TReader& reader, TWriter& writer, CWinState& st, uint16_t ch)
 {
-    if (reader.IsEOF())
-        return;
-    for (;;)   // IsEOF is false here: only a read can set it
+    if (ch < 32)
+        OnControlCode(reader, writer, st, ch);
+    else
     {
-        const uint16_t ch = reader.ReadChar();
-        if (reader.IsEOF())                 // the code read at the end is not text
-            break;
-        if (ch < 32)
-            OnControlCode(reader, writer, st, ch);
-        else
-        {
-            st.m_Run.Reset();
-            writer.WriteChar(ch);
-            ++st.m_nColumn;
-        }
+        st.m_Run.Reset();
+        writer.WriteChar(ch);
+        ++st.m_nColumn;
     }
 }
 } // namespace
@@ -87,7 +83,13 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
         return;
     SkipHeader(pReader);
     CWinState st(pReader->GetRunFormat());
-    WithTypedStreams(*pReader, *pWriter,
-                     [&st](auto& reader, auto& writer) { CopyText(reader, writer, st); });
+    WithTypedStreams(*pReader, *pWriter, [&st](auto& reader, auto& writer)
+    {
+        ForEachCode(reader, [&](uint16_t ch)
+        {
+            OnCode(reader, writer, st, ch);
+            return true;
+        });
+    });
     FinishWriter(pWriter);
 }

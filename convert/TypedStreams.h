@@ -4,8 +4,14 @@
 // their headers) the compiler calls them directly and takes them into the loop. Any other
 // stream runs the same loop through the virtual interface.
 #pragma once
+#include <type_traits>
+
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+
+// Without final the compiler must assume a further override and calls through the table again.
+static_assert(std::is_final_v<CWinFile> && std::is_final_v<CBKFile>,
+              "the typed loops call the streams' character operations directly only on final classes");
 
 // Calls loop(reader, writer) with the writer as a CWinFile, a CBKFile or else a CBaseFile.
 template <class TReader, class TLoop>

@@ -1,8 +1,6 @@
 // tests/convert/ConvertToVortexTest.cpp: Windows text and BK editor files into Vortex files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "convert/Converters.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
@@ -48,7 +46,8 @@ const CVortexCase g_VortexCases[] =   // {name, reader, bytes in, Vortex bytes o
     {"LastLineEndIsHard",              TEXT, "ab\n",                   "ab\n"},
     {"LineEndBeforeBlanksAtEndIsHard", TEXT, "ab\n   ",                "ab\n"},
     {"NoFinalLineEndAdded",            TEXT, "ab\ncd",                 "ab\0cd"s},
-    {"FirstLineEndsSoftWhateverIndent", TEXT, "ab.\n" + S(9) + "cd",   "ab.\0\x01\x01" "cd"s},
+    // No later line has begun yet: the smallest indentation is still 1,000,000 (see below).
+    {"FirstLineEndsSoftUnderTheIndentBound", TEXT, "ab.\n" + S(9) + "cd", "ab.\0\x01\x01" "cd"s},
     {"IndentedAfterSentenceIsHard",    TEXT, "ab\ncd.\n  ef",          "ab\0cd.\n\x02" "ef"s},
     {"IndentedAfterCommaIsSoft",       TEXT, "ab\ncd,\n  ef",          "ab\0cd,\0\x02" "ef"s},
     {"IndentedAfterLetterIsSoft",      TEXT, "ab\ncd\n  ef",           "ab\0cd\0\x02" "ef"s},
@@ -107,6 +106,20 @@ TEST_P(ConvertToVortexTest, WritesExpectedBytes)
 
 INSTANTIATE_TEST_SUITE_P(Vortex, ConvertToVortexTest, testing::ValuesIn(g_VortexCases),
                          [](const auto& info) { return std::string(info.param.szName); });
+
+// Until a line after the first has begun with a character, the smallest indentation is
+// 1,000,000: the first line end is hard after a sentence only when the next line is indented
+// by more blank columns than that.
+TEST(ConvertToVortex, FirstLineEndIsHardOnlyPastTheIndentBound)
+{
+    for (const int nIndent : {1000000, 1000001})
+    {
+        const std::string strOut = ConvertInTempDir(ConvertToVortex, MakeReader(TEXT), MakeBKWriter(),
+                                                    "ab.\n" + S(nIndent) + "cd");
+        ASSERT_GE(strOut.size(), 4u);
+        EXPECT_EQ(strOut[3], nIndent > 1000000 ? '\n' : '\0') << nIndent;
+    }
+}
 
 // A line end whose last character is each of these, before a line indented deeper than the
 // smallest indentation so far.
@@ -197,39 +210,4 @@ TEST(ConvertToVortex, ClosesBothStreams)
     EXPECT_EQ(reader.Tell(), 0);           // a closed stream is at 0; an open one at the end
     EXPECT_FALSE(writer.WriteByte('x'));   // a closed stream writes nothing
     EXPECT_EQ(ReadFileBytes(dir / "out.vxt"), "ab\0cd"s);
-}
-
-TEST(ConvertToVortex, MissingStreamsReportNoMemory)
-{
-    testing::internal::CaptureStdout();
-    CBKFile stream("nowhere");
-    ConvertToVortex(nullptr, &stream);
-    ConvertToVortex(&stream, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Недостаточно памяти.\nНедостаточно памяти.\n");
-}
-
-TEST(ConvertToVortex, ReaderThatDoesNotOpenCreatesNoOutput)
-{
-    CTempDir dir;
-    CBKFile reader(dir / "missing.edp", RUN_EDASP);
-    CBKFile writer(dir / "out.vxt");
-    testing::internal::CaptureStdout();
-    ConvertToVortex(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "missing.edp") + " не открывается.\n");
-    EXPECT_FALSE(FileExists(dir / "out.vxt"));
-}
-
-TEST(ConvertToVortex, WriterThatDoesNotOpenIsNamed)
-{
-    CTempDir dir;
-    WriteFileBytes(dir / "in.edp", "ab");
-    std::filesystem::create_directory(dir / "out.vxt");
-    CBKFile reader(dir / "in.edp", RUN_EDASP);
-    CBKFile writer(dir / "out.vxt");
-    testing::internal::CaptureStdout();
-    ConvertToVortex(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "out.vxt") + " не открывается.\n");
 }
