@@ -10,7 +10,7 @@ public:
     // nRunFormat tells a reader's converter how the editor codes its blank runs.
     explicit CBKFile(const CFileName& strName, ERunFormat nRunFormat = RUN_VORTEX);
     ~CBKFile() override;                          // closes the file
-    bool Open(bool bWrite) override;              // "rb"/"wb": no line-end translation
+    bool Open(bool bWrite) override;              // bytes as they are, no line-end translation
     // Defined here, so that a converter's loop can take them in.
     uint16_t ReadChar() override   // failed read: 0, then IsEOF
     {

@@ -1,8 +1,16 @@
-// streams/Detect.h: the byte and letter-pair statistics behind CWinFile::DetectEncoding.
+// streams/Detect.h: the encoding detector. A byte-order mark decides at once; without one the
+// bytes are fed one at a time to CEncodingDetector, which counts the bytes that mark Cyrillic
+// UTF-16LE and UTF-8, follows the UTF-8 validity, and weighs the distinct pairs of adjacent
+// Russian letters that the bytes form as code page 866, code page 1251 and KOI8R.
 #pragma once
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-class CWinFile;
+#include "streams/Encodings.h"
+#include "streams/HotPath.h"
+#include "streams/Utf8.h"
 
 // Admissible pairs of Russian letters, a 32 x 32 bit matrix over the letter index (А 0 .. Я 31,
 // no Ё). Row r, bytes 4r..4r+3, belongs to the first letter; the second letter c is the bit
@@ -15,9 +23,148 @@ extern const uint8_t g_KOI8LetterIndex[32];
 // bitmap pSeen (the layout of g_BigramTable, all bits set at the start): 0 if its bit is clear
 // already (met before), else the bit is cleared. Returns 1 when g_BigramTable admits the pair,
 // 2 when it rejects it. With nMark 0, pSeen is not used and may be null.
-int TestBigram(int nFirst, int nSecond, int nMark, uint8_t* pSeen);
+SKRIB_ALWAYS_INLINE int TestBigram(int nFirst, int nSecond, int nMark, uint8_t* pSeen)
+{
+    const int nByte = 4 * nFirst + nSecond / 8;
+    const uint8_t nMask = static_cast<uint8_t>(0x80 >> (nSecond % 8));
+    if (nMark)
+    {
+        if (!(pSeen[nByte] & nMask))
+            return 0;
+        pSeen[nByte] = static_cast<uint8_t>(pSeen[nByte] & ~nMask);
+    }
+    return (g_BigramTable[nByte] & nMask) ? 1 : 2;
+}
 
-// Scans the open file from its current position through file.ReadDetectByte() (whose count
-// starts at 0) and names its encoding, ENC_KOI8R .. ENC_UTF16LE. Stops at the end of the file
-// or once 255 distinct letter pairs are known in one reading; leaves the file open.
-int AnalyseCyrillic(CWinFile& file);
+// The mark at the start of a file, given its first nCount bytes (up to 3): ENC_UTF16LE for
+// FF FE, ENC_UTF8 for EF BB BF, ENC_AUTO for neither. Only the bytes given take part.
+int DetectByteOrderMark(const uint8_t* pBytes, size_t nCount);
+
+class CEncodingDetector
+{
+public:
+    static constexpr int MAX_PAIRS = 255;   // distinct pairs in one reading: enough is known
+
+    // The next byte of the file. The first byte forms no pair.
+    SKRIB_ALWAYS_INLINE void Feed(uint8_t g)
+    {
+        CountByte(g);
+        m_Utf8.Feed(g);
+        CountPairs(m_nPrevious, g);
+        m_nPrevious = g;
+    }
+    // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
+    bool IsSaturated() const { return m_bSaturated; }
+    // The verdict, ENC_KOI8R .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
+    // the detector saturated counts, though it was not examined). Inline, as the rest: a
+    // detector whose address never leaves its function keeps its counters in registers.
+    int Decide(uint64_t nByteCount) const
+    {
+        const double fH = static_cast<double>(nByteCount) / 100;
+        const double fT = fH * 33.3;
+        if (m_fCount04 >= fT && m_fCount80to9F + m_fCountB0toCF < fH * 10)
+            return ENC_UTF16LE;
+        const bool bUtf8Letters = m_fCountD0 + m_fCountD1 >= fT
+                                  && std::fabs(m_fCountD1 - m_fCount80to9F) < fH
+                                  && std::fabs(m_fCountD0 - m_fCountB0toCF) < fH;
+        // Valid UTF-8 with at least one multi-byte sequence is UTF-8 whatever its letters.
+        if (bUtf8Letters || m_Utf8.IsValidMultiByte())
+            return ENC_UTF8;
+        const uint32_t nScore866 = Score(m_nPairs866, m_nBad866);
+        const uint32_t nScore1251 = Score(m_nPairsUpper, m_nBad1251);
+        const uint32_t nScoreKOI8 = Score(m_nPairsUpper, m_nBadKOI8);
+        if (nScore866 >= nScore1251 && nScore866 >= nScoreKOI8)
+            return ENC_OEM866;
+        return nScore1251 >= nScoreKOI8 ? ENC_WIN1251 : ENC_KOI8R;
+    }
+
+private:
+    // Rejected pairs weigh only when they are more than a 32nd of the pairs, and then each one
+    // outweighs any number of admitted pairs. 65280 + 0..255 - 256 * 0..255 stays in 255..65535.
+    static uint32_t Score(int nPairs, int nBad)
+    {
+        const int nPenalty = nBad > nPairs / 32 ? nBad : 0;
+        return static_cast<uint32_t>(65280 + nPairs - 256 * nPenalty);
+    }
+    SKRIB_ALWAYS_INLINE void CountByte(int g)
+    {
+        if (g == 4)
+            ++m_fCount04;
+        else if (g == 0xD0)
+            ++m_fCountD0;
+        else if (g == 0xD1)
+            ++m_fCountD1;
+        else if (g >= 0x80 && g <= 0x9F)
+            ++m_fCount80to9F;
+        else if (g >= 0xB0 && g <= 0xCF)
+            ++m_fCountB0toCF;
+    }
+    // Code page 866 letters: А..Я 80..9F, а..п A0..AF, р..я E0..EF.
+    static bool Is866Letter(int x) { return (x >= 0x80 && x <= 0xAF) || (x >= 0xE0 && x <= 0xEF); }
+    static int Index866(int x) { return x < 0xE0 ? x & 31 : (x - 48) & 31; }
+    // The pair (p, g) under the three single-byte readings. A pair counts once: its bit in the
+    // row of its first letter (bit = second letter) is set when it is first met. The rows are
+    // indexed directly, never through a pointer, so that the compiler keeps the counters in
+    // registers.
+    SKRIB_ALWAYS_INLINE void CountPairs(int p, int g)
+    {
+        if (Is866Letter(p) && Is866Letter(g))
+        {
+            const int nFirst = Index866(p), nSecond = Index866(g);
+            const uint32_t nBit = 1u << nSecond;
+            if (!(m_aMet866[nFirst] & nBit))
+            {
+                m_aMet866[nFirst] |= nBit;
+                m_bSaturated |= ++m_nPairs866 >= MAX_PAIRS;
+                if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+                    ++m_nBad866;
+            }
+        }
+        if ((p & g) >= 0xC0)   // both in C0..FF: in 1251 А..Я C0..DF, а..я E0..FF
+        {
+            const int nFirst = p & 31, nSecond = g & 31;
+            const uint32_t nBit = 1u << nSecond;
+            if (m_aMetUpper[nFirst] & nBit)
+                return;
+            m_aMetUpper[nFirst] |= nBit;
+            if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+                ++m_nBad1251;
+            m_bSaturated |= ++m_nPairsUpper >= MAX_PAIRS;
+            if (TestBigram(g_KOI8LetterIndex[nFirst], g_KOI8LetterIndex[nSecond], 0, nullptr) == 2)
+                ++m_nBadKOI8;
+        }
+    }
+
+    double m_fCount04 = 0;       // bytes 4: the high byte of U+0400..U+04FF in UTF-16LE
+    double m_fCountD0 = 0;       // bytes D0 and D1: leads of Cyrillic letters in UTF-8
+    double m_fCountD1 = 0;
+    double m_fCount80to9F = 0;   // continuations of р..я (after D1) in UTF-8
+    double m_fCountB0toCF = 0;   // continuations of а..п (after D0) in UTF-8
+    int m_nPairs866 = 0;         // distinct letter pairs read as code page 866
+    int m_nBad866 = 0;
+    int m_nPairsUpper = 0;       // distinct pairs of bytes both in C0..FF
+    int m_nBad1251 = 0;          // ... rejected when read as code page 1251
+    int m_nBadKOI8 = 0;          // ... rejected when read as KOI8R
+    int m_nPrevious = 0;         // the byte before, 0 at the start
+    bool m_bSaturated = false;   // a pair count reached MAX_PAIRS
+    CUtf8Check m_Utf8;
+    uint32_t m_aMet866[32] = {};     // pairs met: row = first letter, bit = second letter
+    uint32_t m_aMetUpper[32] = {};
+};
+
+// The scan: feeds the bytes of nextByte() (0..255, or a negative value at the end) to a
+// detector until the end or until it is saturated, and returns it for the verdict. The byte
+// that finds it saturated has been read (the caller counts it) but is not examined. The source
+// is taken by value, so that the compiler knows nothing else changes it behind the loop.
+template <class TNextByte>
+SKRIB_ALWAYS_INLINE CEncodingDetector ScanBytes(TNextByte nextByte)
+{
+    CEncodingDetector detector;
+    for (int b; (b = nextByte()) >= 0 && !detector.IsSaturated();)
+        detector.Feed(static_cast<uint8_t>(b));
+    return detector;
+}
+
+// The whole detection over bytes in memory: the mark, else the scan from the first byte.
+// pCount, if given, receives the number of bytes the scan read (0 when a mark decided).
+int DetectEncodingOfBytes(const uint8_t* pBytes, size_t nSize, uint64_t* pCount = nullptr);

@@ -1,20 +1,16 @@
-// streams/WinFile.cpp: Windows text files in five encodings, read and written one UTF-16 code
-// unit at a time.
+// streams/WinFile.cpp: Windows text files in five encodings: opening (with the detection),
+// the code pages' tables, byte-order marks, closing and positioning.
 #include "streams/WinFile.h"
 
 #include "streams/BKCharset.h"
 #include "streams/CodePage.h"
 #include "streams/Console.h"
 #include "streams/Detect.h"
-#include "streams/Utf8.h"
 
 namespace {
-constexpr uint16_t CARRIAGE_RETURN = 13;
 const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark
 const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
 
-bool IsHighSurrogate(uint16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(uint16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_UTF16LE; }
 
 // The character of each byte of a KOI8R text: the BK set, except 0x7F, which stays U+007F.
@@ -33,19 +29,6 @@ const uint16_t* GetKOI8Table()
     return s_Table.m_Char;
 }
 } // namespace
-
-const char* GetEncodingName(int nEncoding)
-{
-    switch (nEncoding)
-    {
-    case ENC_KOI8R:   return "KOI8R";
-    case ENC_OEM866:  return "OEM CP-866";
-    case ENC_WIN1251: return "Windows 1251";
-    case ENC_UTF8:    return "Unicode UTF-8";
-    case ENC_UTF16LE: return "Unicode UTF-16LE";
-    default:          return "Неизвестно";
-    }
-}
 
 CWinFile::CWinFile(const CFileName& strName, int nEncoding)
     : CBaseFile(strName), m_nEncoding(nEncoding)
@@ -166,15 +149,11 @@ int CWinFile::DetectEncoding()
     if (!OpenFile(false))   // closes what the stream held open first
         return ENC_AUTO;
     uint8_t aMark[3] = {0, 0, 0};
-    int nRead = 0;
+    size_t nRead = 0;
     for (int b; nRead < 3 && (b = GetRawByte()) != EOF; ++nRead)
         aMark[nRead] = static_cast<uint8_t>(b);
-    int nResult;
-    if (nRead >= 2 && aMark[0] == 0xFF && aMark[1] == 0xFE)
-        nResult = ENC_UTF16LE;
-    else if (nRead == 3 && aMark[0] == 0xEF && aMark[1] == 0xBB && aMark[2] == 0xBF)
-        nResult = ENC_UTF8;
-    else
+    int nResult = DetectByteOrderMark(aMark, nRead);
+    if (nResult == ENC_AUTO)
     {
         CBaseFile::Seek(0, SEEK_SET);   // the bytes of the mark test are analysed too
         nResult = AnalyseCyrillic(*this);
@@ -183,164 +162,7 @@ int CWinFile::DetectEncoding()
     return nResult;
 }
 
-// What the inline ReadChar leaves: UTF-8, UTF-16LE and a stream without an encoding (never
-// opened, or ENC_AUTO). The common UTF-8 sequences, one and two bytes, are decoded here at once.
-uint16_t CWinFile::ReadUnicodeChar()
+int AnalyseCyrillic(CWinFile& file)
 {
-    if (m_nEncoding == ENC_UTF16LE)
-        return ReadUTF16Char();
-    if (m_nEncoding != ENC_UTF8)
-        return 0;
-    if (m_chPendingLow)
-    {
-        const uint16_t ch = m_chPendingLow;
-        m_chPendingLow = 0;
-        return ch;
-    }
-    const int nLead = GetRawByte();
-    if (nLead >= 0 && nLead < 0x80)
-        return static_cast<uint16_t>(nLead);
-    if (nLead >= 0xC2 && nLead <= 0xDF)
-    {
-        const int nTrail = GetRawByte();
-        if ((nTrail & 0xC0) != 0x80)      // the end of the file (EOF) too
-        {
-            if (nTrail != EOF)
-                UngetRawByte();           // it can only begin the next character
-            return static_cast<uint16_t>(REPLACEMENT_CHAR);
-        }
-        return static_cast<uint16_t>((nLead & 0x1F) << 6 | (nTrail & 0x3F));
-    }
-    return ReadUTF8Sequence(nLead);
-}
-
-// One sequence per call. The lead says how many continuation bytes follow, and they are
-// taken as long as they are continuation bytes (80..BF); the first byte that is none ends the
-// sequence unread, as it can only begin the next character:
-//  lead      bytes after it   result
-//  00..7F    0                the lead
-//  80..BF    0                U+FFFD
-//  C0..DF    1                the character, U+FFFD if ill-formed
-//  E0..EF    2                the character, U+FFFD if ill-formed
-//  F0..F7    3                high surrogate now, low one on the next call; U+FFFD if ill-formed
-//  F8..FD    4, 5             U+FFFD
-//  FE, FF    6                0; U+FFFD when a byte that is no continuation cuts it short
-uint16_t CWinFile::ReadUTF8Sequence(int nLead)
-{
-    if (nLead == EOF)
-        return 0;
-    if (nLead < 0x80)
-        return static_cast<uint16_t>(nLead);
-    const int nTrail = Utf8TrailCount(static_cast<uint8_t>(nLead));
-    uint8_t aTrail[6];
-    for (int i = 0; i < nTrail; ++i)
-    {
-        const int b = GetRawByte();
-        if ((b & 0xC0) != 0x80)           // EOF too: the caller finds IsEOF and drops the U+FFFD
-        {
-            if (b != EOF)
-                UngetRawByte();
-            return static_cast<uint16_t>(REPLACEMENT_CHAR);
-        }
-        aTrail[i] = static_cast<uint8_t>(b);
-    }
-    if (nTrail == 6)
-        return 0;
-    const uint32_t nChar = DecodeUtf8(static_cast<uint8_t>(nLead), aTrail, nTrail);
-    if (nChar < 0x10000)
-        return static_cast<uint16_t>(nChar);
-    m_chPendingLow = static_cast<uint16_t>(0xDC00 | (nChar & 0x3FF));
-    return static_cast<uint16_t>(0xD800 | ((nChar - 0x10000) >> 10));
-}
-
-// Two bytes, low one first; 0xFFFF when two cannot be read, so an odd last byte is lost, and
-// 0 from a closed stream.
-uint16_t CWinFile::ReadUTF16Char()
-{
-    const int nLow = GetRawByte();
-    const int nHigh = GetRawByte();
-    if (nLow == EOF || nHigh == EOF)
-        return IsOpen() ? 0xFFFF : 0;
-    return static_cast<uint16_t>(nLow | nHigh << 8);
-}
-
-// What the inline WriteChar leaves: UTF-16LE, UTF-8 beyond its one- and two-byte characters,
-// and a closed stream.
-bool CWinFile::WriteOtherChar(uint16_t ch)
-{
-    if (!IsOpen())
-        return false;
-    switch (m_nEncoding)
-    {
-    case ENC_UTF8:
-        return WriteUTF8(ch);
-    case ENC_UTF16LE:
-        return WriteUTF16(ch);
-    default:
-        return false;
-    }
-}
-
-// 0D 0A; 0D 00 0A 00 in UTF-16LE.
-bool CWinFile::PutLineEnd()
-{
-    if (m_nEncoding == ENC_UTF16LE)
-        return PutRawByte(CARRIAGE_RETURN) && PutRawByte(0) && PutRawByte(LINE_FEED_CODE)
-               && PutRawByte(0);
-    return PutRawBytes(CARRIAGE_RETURN, LINE_FEED_CODE);
-}
-
-bool CWinFile::WriteUTF16(uint16_t ch)
-{
-    if (ch == LINE_FEED_CODE)
-        return PutLineEnd();
-    return PutRawBytes(ch & 0xFFu, ch >> 8u);
-}
-
-//  pending   ch              writes
-//  none      high surrogate  nothing yet: ch waits for its mate
-//  none      low surrogate   EF BF BD
-//  none      other           ch (a line feed as 0D 0A)
-//  high      low surrogate   the 4-byte sequence of the pair
-//  high      anything else   EF BF BD for the high one, then ch as if none were pending
-bool CWinFile::WriteUTF8(uint16_t ch)
-{
-    if (m_chPendingHigh && IsLowSurrogate(ch))
-    {
-        const uint32_t nChar = 0x10000 + ((m_chPendingHigh - 0xD800u) << 10) + (ch - 0xDC00u);
-        SetPendingHigh(0);
-        return PutUTF8(nChar);
-    }
-    bool bWritten = FlushPendingHigh();
-    if (IsHighSurrogate(ch))
-    {
-        SetPendingHigh(ch);
-        return bWritten;
-    }
-    if (ch == LINE_FEED_CODE)
-        return PutLineEnd() && bWritten;
-    return PutUTF8(IsLowSurrogate(ch) ? REPLACEMENT_CHAR : ch) && bWritten;
-}
-
-bool CWinFile::PutUTF8(uint32_t nChar)
-{
-    uint8_t aBytes[4];
-    return PutBytes(aBytes, static_cast<size_t>(EncodeUtf8(nChar, aBytes)));
-}
-
-bool CWinFile::PutBytes(const uint8_t* pBytes, size_t nLength)
-{
-    bool bWritten = true;
-    for (size_t i = 0; i < nLength; ++i)
-        bWritten = PutRawByte(pBytes[i]) && bWritten;
-    return bWritten;
-}
-
-// A high surrogate whose mate never came is written as U+FFFD. True when nothing was pending.
-bool CWinFile::FlushPendingHigh()
-{
-    if (!m_chPendingHigh)
-        return true;
-    SetPendingHigh(0);
-    return PutUTF8(REPLACEMENT_CHAR);
+    return ScanBytes([&file] { return file.ReadDetectByte(); }).Decide(file.GetByteCount());
 }

@@ -3,24 +3,12 @@
 // of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R.
 #pragma once
 #include "streams/BaseFile.h"
+#include "streams/Encodings.h"
 #include "streams/Utf8.h"
 
 #include <string>
 
-enum
-{
-    ENC_AUTO = 0,
-    ENC_KOI8R = 1,
-    ENC_OEM866 = 2,
-    ENC_WIN1251 = 3,
-    ENC_UTF8 = 4,
-    ENC_UTF16LE = 5,
-};
-
 constexpr uint16_t LINE_FEED_CODE = 10;
-
-// The display name of an encoding code; "Неизвестно" for anything but 1..5.
-const char* GetEncodingName(int nEncoding);
 
 class CWinFile final : public CBaseFile
 {
@@ -86,6 +74,12 @@ private:
     // no high surrogate waiting, 0 otherwise.
     uint16_t m_chInlineUTF8 = 0;
 };
+
+// Scans the open file from its current position through file.ReadDetectByte() (whose count
+// starts at 0) with the encoding detector (streams/Detect.h) and names its encoding,
+// ENC_KOI8R .. ENC_UTF16LE. Stops at the end of the file or once the detector has seen enough;
+// leaves the file open.
+int AnalyseCyrillic(CWinFile& file);
 
 // A failed read gives 0 (0xFFFF in UTF-16LE); the caller finds IsEOF true and drops it.
 inline uint16_t CWinFile::ReadChar()

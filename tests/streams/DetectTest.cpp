@@ -99,18 +99,16 @@ std::string Utf8Letters(int nLetters, int nSpaces)
     return str + std::string(static_cast<size_t>(nSpaces), ' ');
 }
 
+// The detector is fed the bytes from memory; DetectFileTest below checks that a file gives the
+// same verdict and count through CWinFile::DetectEncoding.
 class DetectTest : public testing::Test
 {
 protected:
     int Detect(const std::string& strBytes)
     {
-        WriteFileBytes(m_Dir / "in", strBytes);
-        CWinFile file(m_Dir / "in", ENC_AUTO);
-        const int nResult = file.DetectEncoding();
-        m_nByteCount = file.GetByteCount();
-        return nResult;
+        return DetectEncodingOfBytes(reinterpret_cast<const uint8_t*>(strBytes.data()), strBytes.size(),
+                                     &m_nByteCount);
     }
-    CTempDir m_Dir;
     uint64_t m_nByteCount = 0;
 };
 
@@ -293,10 +291,59 @@ TEST_F(DetectTest, MarkIsNotCountedAsAnalysedBytes)
     EXPECT_EQ(m_nByteCount, 3u);   // the three bytes of the mark test are analysed too
 }
 
-TEST_F(DetectTest, UnopenableFileIsAuto)
+// ---- The same through a file ----------------------------------------------------------------
+
+class DetectFileTest : public testing::Test
+{
+protected:
+    int DetectFile(const std::string& strBytes)
+    {
+        WriteFileBytes(m_Dir / "in", strBytes);
+        CWinFile file(m_Dir / "in", ENC_AUTO);
+        const int nResult = file.DetectEncoding();
+        m_nByteCount = file.GetByteCount();
+        return nResult;
+    }
+    CTempDir m_Dir;
+    uint64_t m_nByteCount = 0;
+};
+
+TEST_F(DetectFileTest, UnopenableFileIsAuto)
 {
     CWinFile file(m_Dir / "missing", ENC_AUTO);
     EXPECT_EQ(file.DetectEncoding(), ENC_AUTO);
+}
+
+// Every verdict of the table and every count, through a file as through memory.
+TEST_F(DetectFileTest, FileGivesTheVerdictAndCountOfItsBytes)
+{
+    for (const CDetectCase& c : g_DetectCases)
+    {
+        const std::string strBytes = c.makeBytes();
+        uint64_t nCount = 0;
+        EXPECT_EQ(DetectFile(strBytes), c.nExpected) << c.szName;
+        DetectEncodingOfBytes(reinterpret_cast<const uint8_t*>(strBytes.data()), strBytes.size(), &nCount);
+        EXPECT_EQ(m_nByteCount, nCount) << c.szName;
+    }
+}
+
+TEST_F(DetectFileTest, MarkIsNotCountedAsAnalysedBytes)
+{
+    EXPECT_EQ(DetectFile("\xFF\xFE" "abc"), ENC_UTF16LE);
+    EXPECT_EQ(m_nByteCount, 0u);
+    EXPECT_EQ(DetectFile("abc"), ENC_OEM866);
+    EXPECT_EQ(m_nByteCount, 3u);
+}
+
+TEST(DetectMark, OnlyTheBytesGivenTakePart)
+{
+    const uint8_t aBytes[] = {0xEF, 0xBB, 0xBF};
+    EXPECT_EQ(DetectByteOrderMark(aBytes, 3), ENC_UTF8);
+    EXPECT_EQ(DetectByteOrderMark(aBytes, 2), ENC_AUTO);
+    const uint8_t aUtf16[] = {0xFF, 0xFE};
+    EXPECT_EQ(DetectByteOrderMark(aUtf16, 2), ENC_UTF16LE);
+    EXPECT_EQ(DetectByteOrderMark(aUtf16, 1), ENC_AUTO);
+    EXPECT_EQ(DetectByteOrderMark(aUtf16, 0), ENC_AUTO);
 }
 
 // ---- Real sentences, made with iconv from UTF-8 ---------------------------------------------

@@ -1,0 +1,15 @@
+// streams/Encodings.cpp: the display names of the encodings.
+#include "streams/Encodings.h"
+
+const char* GetEncodingName(int nEncoding)
+{
+    switch (nEncoding)
+    {
+    case ENC_KOI8R:   return "KOI8R";
+    case ENC_OEM866:  return "OEM CP-866";
+    case ENC_WIN1251: return "Windows 1251";
+    case ENC_UTF8:    return "Unicode UTF-8";
+    case ENC_UTF16LE: return "Unicode UTF-16LE";
+    default:          return "Неизвестно";
+    }
+}
