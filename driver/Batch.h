@@ -3,6 +3,6 @@
 #include "driver/Modes.h"
 
 // Converts params.m_strInName into params.m_strOutName with the streams and the converter
-// that the two mode letters select. The converter prints its failure line; the reason goes to
-// standard error here. True when the output was written whole.
+// that the two mode letters select (both must pass CheckModes). The converter prints its
+// failure line; the reason goes to standard error here. True when the output was written whole.
 bool ConvertFile(const CConvParams& params);

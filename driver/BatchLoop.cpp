@@ -27,7 +27,7 @@ struct CRefusal
 // Why this file is not converted, found before its conversion starts.
 CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunFiles& files)
 {
-    const bool bAscSet = params.m_chOutMode == 'B';
+    const bool bAscSet = FindMode(params.m_chOutMode)->m_bFileSet;
     const std::string strReason = files.CheckOutput(params.m_strOutName, bAscSet);
     if (!strReason.empty())
         return {strReason};
@@ -56,7 +56,7 @@ bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& file
     }
     if (!ConvertFile(params))
         return false;
-    files.AddWritten(params.m_strOutName, params.m_chOutMode == 'B');
+    files.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
     return true;
 }
 } // namespace
@@ -69,7 +69,7 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
     {
         lists.push_back(ExpandArgument(ppArgs[i]));
         for (const CFileName& strName : lists.back().m_Files)
-            files.AddInput(strName, params.m_chInMode == 'B');
+            files.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
     }
     CBatchResult result;
     for (int i = 0; i < nArgs; ++i)

@@ -30,15 +30,16 @@ void NameUnknownModes(const CConvParams& params, const CRunOptions& options)
 // Refuses pairs that pass the letter test but cannot be done; prints why.
 bool RefusePair(const CConvParams& params)
 {
-    if (params.m_chInMode == params.m_chOutMode)
+    switch (CheckPair(params.m_chInMode, params.m_chOutMode))
     {
+    case PAIR_POINTLESS:
         ConsolePrint("%s", g_szMsgPointless);
         return true;
-    }
-    if (params.m_chInMode == 'B' && params.m_chOutMode == 'V')
-    {
+    case PAIR_IMPOSSIBLE:
         ConsolePrint("%s", g_szMsgImpossible);
         return true;
+    case PAIR_OK:
+        break;
     }
     return false;
 }

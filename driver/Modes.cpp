@@ -3,53 +3,70 @@
 
 #include <cstring>
 
+#include "streams/BKASCFile.h"
+#include "streams/BKFile.h"
+#include "streams/WinFile.h"
+
 namespace {
-struct CModeInfo
-{
-    uint16_t m_chLetter;
-    const char* m_szName;
-    bool m_bInput;                // may stand after -i
-    bool m_bOutput;               // may stand after -o
-    const char* m_szExtension;    // of the files written in this mode
-};
+template <int ENCODING>
+std::unique_ptr<CBaseFile> MakeWinFile(const CFileName& strName)
+{ return std::make_unique<CWinFile>(strName, ENCODING); }
 
-const CModeInfo g_Modes[] =
-{
-    {'A', "Авто",             true,  false, ".txt"},
-    {'U', "Unicode UTF-16LE", true,  true,  ".txt"},
-    {'8', "Unicode UTF-8",    false, true,  ".txt"},
-    {'W', "Windows 1251",     true,  true,  ".txt"},
-    {'O', "OEM CP-866",       true,  true,  ".txt"},
-    {'K', "KOI8R",            true,  true,  ".txt"},
-    {'E', "Edasp",            true,  true,  ".edp"},
-    {'V', "Vortex",           true,  true,  ".vxt"},
-    {'B', "Basic ASC",        true,  true,  ".asc"},
-};
+template <ERunFormat FORMAT>
+std::unique_ptr<CBaseFile> MakeBKFile(const CFileName& strName)
+{ return std::make_unique<CBKFile>(strName, FORMAT); }
 
-const CModeInfo* FindMode(uint16_t chMode)
+std::unique_ptr<CBaseFile> MakeAscSet(const CFileName& strName)
+{ return std::make_unique<CBKASCFile>(strName); }
+
+const CMode g_Modes[] =
 {
-    for (const CModeInfo& mode : g_Modes)
-        if (mode.m_chLetter == chMode)
+//   letter name               extension reader                     writer                     converter          no outputs set
+    {'A', "Авто",             ".txt",  MakeWinFile<ENC_AUTO>,      nullptr,                   nullptr,           "",  false},
+    {'U', "Unicode UTF-16LE", ".txt",  MakeWinFile<ENC_UTF16LE>,   MakeWinFile<ENC_UTF16LE>,  ConvertToWin,      "",  false},
+    {'8', "Unicode UTF-8",    ".txt",  nullptr,                    MakeWinFile<ENC_UTF8>,     ConvertToWin,      "",  false},
+    {'W', "Windows 1251",     ".txt",  MakeWinFile<ENC_WIN1251>,   MakeWinFile<ENC_WIN1251>,  ConvertToWin,      "",  false},
+    {'O', "OEM CP-866",       ".txt",  MakeWinFile<ENC_OEM866>,    MakeWinFile<ENC_OEM866>,   ConvertToWin,      "",  false},
+    {'K', "KOI8R",            ".txt",  MakeWinFile<ENC_KOI8R>,     MakeWinFile<ENC_KOI8R>,    ConvertToWin,      "",  false},
+    {'E', "Edasp",            ".edp",  MakeBKFile<RUN_EDASP>,      MakeBKFile<RUN_EDASP>,     ConvertToEdasp,    "",  false},
+    {'V', "Vortex",           ".vxt",  MakeBKFile<RUN_VORTEX>,     MakeBKFile<RUN_VORTEX>,    ConvertToVortex,   "",  false},
+    {'B', "Basic ASC",        ".asc",  MakeAscSet,                 MakeAscSet,                ConvertToBasicAsc, "V", true},
+};
+} // namespace
+
+const CMode* FindMode(uint16_t chLetter)
+{
+    for (const CMode& mode : g_Modes)
+        if (mode.m_chLetter == chLetter)
             return &mode;
     return nullptr;
 }
-} // namespace
 
 bool CheckModes(const CConvParams& params)
 {
-    const CModeInfo* pIn = FindMode(params.m_chInMode);
-    const CModeInfo* pOut = FindMode(params.m_chOutMode);
-    return pIn && pIn->m_bInput && pOut && pOut->m_bOutput;
+    const CMode* pIn = FindMode(params.m_chInMode);
+    const CMode* pOut = FindMode(params.m_chOutMode);
+    return pIn && pIn->m_fnMakeReader && pOut && pOut->m_fnMakeWriter;
 }
 
 const char* GetModeName(uint16_t chMode)
 {
-    const CModeInfo* pMode = FindMode(chMode);
+    const CMode* pMode = FindMode(chMode);
     return pMode ? pMode->m_szName : "Неизвестно";
 }
 
 const char* GetOutputExtension(uint16_t chOutMode)
 {
-    const CModeInfo* pMode = FindMode(chOutMode);
+    const CMode* pMode = FindMode(chOutMode);
     return pMode ? pMode->m_szExtension : ".txt";
+}
+
+EPairCheck CheckPair(uint16_t chInMode, uint16_t chOutMode)
+{
+    if (chInMode == chOutMode)
+        return PAIR_POINTLESS;
+    const CMode* pIn = FindMode(chInMode);
+    if (pIn && chOutMode < 0x80 && chOutMode != 0 && std::strchr(pIn->m_szNoOutputs, chOutMode))
+        return PAIR_IMPOSSIBLE;
+    return PAIR_OK;
 }

@@ -1,5 +1,7 @@
 // driver/OutputName.cpp: the output name of a file: its extension replaced by the output
 // mode's, or the mode's added when the name has none or already has that one.
+#include "driver/OutputName.h"
+
 #include "driver/Modes.h"
 
 namespace {
@@ -15,17 +17,18 @@ bool EqualIgnoringCase(const std::string& a, const char* b)
 }
 } // namespace
 
-void CConvParams::MakeOutputName()
+CFileName DeriveOutputName(const CFileName& strInName, uint16_t chOutMode)
 {
-    const char* szExtension = GetOutputExtension(m_chOutMode);
-    m_strOutName = m_strInName;
+    const char* szExtension = GetOutputExtension(chOutMode);
+    CFileName strOutName = strInName;
     // Only the last path component has an extension: ./dir.v2/readme gains one.
-    const size_t nSlash = m_strOutName.rfind('/');
+    const size_t nSlash = strOutName.rfind('/');
     const size_t nBase = nSlash == std::string::npos ? 0 : nSlash + 1;
-    const size_t nDot = m_strOutName.rfind('.');
+    const size_t nDot = strOutName.rfind('.');
     if (nDot == std::string::npos || nDot < nBase
-        || EqualIgnoringCase(m_strOutName.substr(nDot), szExtension))
-        m_strOutName += szExtension;   // story.txt becomes story.txt.txt: never the input's name
+        || EqualIgnoringCase(strOutName.substr(nDot), szExtension))
+        strOutName += szExtension;   // story.txt becomes story.txt.txt: never the input's name
     else
-        m_strOutName.replace(nDot, std::string::npos, szExtension);
+        strOutName.replace(nDot, std::string::npos, szExtension);
+    return strOutName;
 }

@@ -66,3 +66,39 @@ TEST(Modes, DisplayNames)
     for (const auto& [ch, szName] : names)
         EXPECT_STREQ(GetModeName(ch), szName) << ch;
 }
+
+TEST(Modes, PairsRefusedAfterTheLetterTest)
+{
+    const std::string strIn = "ABUWOKEV", strOut = "8BUWOKEV";
+    for (const char in : strIn)
+        for (const char out : strOut)
+        {
+            const EPairCheck nExpected = in == out ? PAIR_POINTLESS
+                                         : in == 'B' && out == 'V' ? PAIR_IMPOSSIBLE : PAIR_OK;
+            EXPECT_EQ(CheckPair(static_cast<uint16_t>(in), static_cast<uint16_t>(out)), nExpected)
+                << in << " " << out;
+        }
+}
+
+// A row is all a mode needs: an input row makes its reader, an output row its writer and
+// converter, and either names its display text and extension.
+TEST(Modes, EveryRowIsComplete)
+{
+    for (const char ch : std::string("AUWOKEVB8"))
+    {
+        const CMode* pMode = FindMode(static_cast<uint16_t>(ch));
+        ASSERT_NE(pMode, nullptr) << ch;
+        EXPECT_NE(pMode->m_szName, nullptr) << ch;
+        EXPECT_EQ(pMode->m_szExtension[0], '.') << ch;
+        EXPECT_EQ(pMode->m_fnMakeWriter != nullptr, pMode->m_fnConvert != nullptr) << ch;
+        if (pMode->m_fnMakeReader)
+        {
+            EXPECT_NE(pMode->m_fnMakeReader("in"), nullptr) << ch;
+        }
+        if (pMode->m_fnMakeWriter)
+        {
+            EXPECT_NE(pMode->m_fnMakeWriter("out"), nullptr) << ch;
+        }
+    }
+    EXPECT_EQ(FindMode('X'), nullptr);
+}
