@@ -2,17 +2,13 @@
 #include "BKOutputCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "FuzzDir.h"
 #include "FuzzFail.h"
 #include "streams/BKCharset.h"
+#include "support/AscSetBytes.h"
 
 namespace {
-const std::string ASC_HEADER("\xEE\x3D\x02\x00\x00\x00", 6);   // 15854, 2, 0
-const std::string CHUNK_HEAD("\xEE\x3D\x00\x01", 4);           // 15854, 256
-constexpr size_t CHUNK_DATA = 256;
-constexpr char END_BYTE = 26;
 constexpr char16_t LF = 10;
 constexpr int64_t EDASP_TAB = 8;        // the tab width of a BK writer
 constexpr int64_t EDASP_MAX_RUN = 7;
@@ -198,29 +194,17 @@ void CheckVortexBytes(const std::string& strFile, const std::u16string* pWritten
         CheckVortexText(strFile, *pWritten);
 }
 
-std::string AscChunkPath(const std::string& strBase, int nChunk)
-{
-    char szNumber[32];
-    std::snprintf(szNumber, sizeof szNumber, " #%03d.bin", nChunk);
-    return strBase + szNumber;
-}
-
 void CheckAscSet(const std::string& strBase, const std::u16string* pWritten)
 {
-    if (ReadBytes(strBase + ".bin") != ASC_HEADER)
+    if (ReadFileBytes(strBase + ".bin") != g_strAscHeader)
         FuzzFail("BASIC ASC header file missing or wrong", strBase);
     std::string strData;
     int nChunks = 0;
-    for (std::string strChunk; ReadBytes(AscChunkPath(strBase, nChunks), strChunk); ++nChunks)
-    {
-        if (strChunk.size() != CHUNK_HEAD.size() + CHUNK_DATA
-            || strChunk.compare(0, CHUNK_HEAD.size(), CHUNK_HEAD) != 0)
-            FuzzFail("BASIC ASC chunk of wrong size or head", std::to_string(nChunks));
-        strData.append(strChunk, CHUNK_HEAD.size(), CHUNK_DATA);
-    }
+    if (!ReadAscChunkData(strBase, strData, nChunks))
+        FuzzFail("BASIC ASC chunk of wrong size or head", std::to_string(nChunks));
     FuzzCheck(nChunks > 0, "BASIC ASC set without chunk 0");
-    const size_t nEnd = strData.rfind(END_BYTE);
-    if (nEnd == std::string::npos || strData.size() - nEnd > CHUNK_DATA)
+    const size_t nEnd = strData.rfind(ASC_END_BYTE);
+    if (nEnd == std::string::npos || strData.size() - nEnd > ASC_CHUNK_DATA)
         FuzzFail("BASIC ASC set: the last chunk holds no end byte 26");
     if (strData.find_first_not_of(' ', nEnd + 1) != std::string::npos)
         FuzzFail("BASIC ASC set: other bytes than spaces after the end byte");
@@ -238,6 +222,6 @@ void CheckAscSet(const std::string& strBase, const std::u16string* pWritten)
 void RemoveAscSet(const std::string& strBase)
 {
     RemoveFile(strBase + ".bin");
-    for (int k = 0; FileExists(AscChunkPath(strBase, k)); ++k)
-        RemoveFile(AscChunkPath(strBase, k));
+    for (int k = 0; FileExists(AscChunkName(strBase, k)); ++k)
+        RemoveFile(AscChunkName(strBase, k));
 }

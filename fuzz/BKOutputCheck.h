@@ -21,5 +21,4 @@ void CheckVortexBytes(const std::string& strFile, const std::u16string* pWritten
 // byte 26 in the last chunk and spaces after it. With pWritten, the code units the converter
 // was expected to write (a line feed each line end): the text must be their BK bytes.
 void CheckAscSet(const std::string& strBase, const std::u16string* pWritten);
-std::string AscChunkPath(const std::string& strBase, int nChunk);
 void RemoveAscSet(const std::string& strBase);   // the header and every chunk file

@@ -24,15 +24,13 @@
 #include "FuzzConvert.h"
 #include "FuzzDir.h"
 #include "streams/BKASCFile.h"
+#include "support/AscSetBytes.h"
 
 namespace {
-const uint8_t g_Header[] = {0xEE, 0x3D, 0x02, 0x00, 0x00, 0x00};
-const uint8_t g_ChunkHead[] = {0xEE, 0x3D, 0x00, 0x01};
 constexpr uint8_t RAW_HEADER = 0xF0;
 constexpr uint8_t RAW_CHUNK = 0x80;
 constexpr uint8_t COUNTED = 0x40;
 constexpr uint8_t LONG_COUNT = 0x20;
-constexpr size_t CHUNK_DATA = 256;
 
 class CInput
 {
@@ -58,11 +56,10 @@ std::string ChunkFile(CInput& in)
 {
     const uint8_t c = in.Byte();
     const bool bRaw = (c & RAW_CHUNK) != 0;
-    size_t nCount = bRaw ? CHUNK_DATA + sizeof(g_ChunkHead) : CHUNK_DATA;
+    size_t nCount = bRaw ? ASC_CHUNK_DATA + g_strAscChunkHead.size() : ASC_CHUNK_DATA;
     if (c & COUNTED)
-        nCount = in.Byte() + ((c & LONG_COUNT) ? CHUNK_DATA : 0);
-    const std::string strHead = bRaw ? "" : std::string(g_ChunkHead, g_ChunkHead + sizeof g_ChunkHead);
-    return strHead + in.Take(nCount);
+        nCount = in.Byte() + ((c & LONG_COUNT) ? ASC_CHUNK_DATA : 0);
+    return bRaw ? in.Take(nCount) : AscChunk(in.Take(nCount));
 }
 } // namespace
 
@@ -75,16 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const uint8_t nHeader = in.Byte();
     const std::string strBase = FuzzPath("set.ASC");
     std::vector<std::string> files{strBase + ".bin"};
-    WriteBytes(files[0], nHeader < RAW_HEADER
-                             ? std::string(g_Header, g_Header + sizeof g_Header)
-                             : in.Take(nHeader - RAW_HEADER));
+    WriteBytes(files[0], nHeader < RAW_HEADER ? g_strAscHeader : in.Take(nHeader - RAW_HEADER));
     while (!in.IsEmpty())
     {
-        files.push_back(AscChunkPath(strBase, static_cast<int>(files.size()) - 1));
+        files.push_back(AscChunkName(strBase, static_cast<int>(files.size()) - 1));
         WriteBytes(files.back(), ChunkFile(in));
     }
-    for (int k = static_cast<int>(files.size()) - 1; FileExists(AscChunkPath(strBase, k)); ++k)
-        RemoveFile(AscChunkPath(strBase, k));   // left over from a longer input
+    for (int k = static_cast<int>(files.size()) - 1; FileExists(AscChunkName(strBase, k)); ++k)
+        RemoveFile(AscChunkName(strBase, k));   // left over from a longer input
     auto makeReader = [&files, nTab]
     {
         std::unique_ptr<CBaseFile> p(new CBKASCFile(files[0]));

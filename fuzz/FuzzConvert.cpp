@@ -5,12 +5,13 @@
 #include "FuzzDir.h"
 #include "FuzzFail.h"
 #include "SourceText.h"
-#include "TextPicture.h"
 #include "WinOutputCheck.h"
 #include "convert/Converters.h"
 #include "streams/BKASCFile.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "support/ReadToEnd.h"
+#include "support/TextPicture.h"
 
 namespace {
 const int g_WinEncodings[] = {ENC_UTF16LE, ENC_AUTO, ENC_KOI8R, ENC_OEM866, ENC_WIN1251, ENC_UTF8};
@@ -27,14 +28,14 @@ public:
     explicit CSourceGuard(const std::vector<std::string>& files) : m_Files(files)
     {
         for (const std::string& strPath : files)
-            m_Bytes.push_back(ReadBytes(strPath));
+            m_Bytes.push_back(ReadFileBytes(strPath));
     }
     void Check(const char* szAfter) const
     {
         for (size_t i = 0; i < m_Files.size(); ++i)
         {
             std::string str;
-            if (!ReadBytes(m_Files[i], str) || str != m_Bytes[i])
+            if (!ReadFileBytes(m_Files[i], str) || str != m_Bytes[i])
                 FuzzFail("a source file changed", std::string(szAfter) + ": " + m_Files[i]);
         }
     }
@@ -59,12 +60,12 @@ std::u16string WrittenByConvertToWin(std::unique_ptr<CBaseFile> pReader)
     const std::string strOut = FuzzPath("back.txt");
     RemoveFile(strOut);
     Convert(ConvertToWin, std::move(pReader), WinWriter(strOut, ENC_UTF16LE));
-    return WrittenUnitsOfUtf16(ReadBytes(strOut));
+    return WrittenUnitsOfUtf16(ReadFileBytes(strOut));
 }
 
 void ExpectSamePicture(const CPicture& want, const std::u16string& written, const char* szRoad)
 {
-    const CPicture got = PictureOf(written);
+    const CPicture got = PictureThroughBKSet(written);
     if (got != want)
         FuzzFail(szRoad, DescribeDifference(want, got));
 }
@@ -81,7 +82,7 @@ std::u16string RunConvertToWin(const CFuzzSource& source, const CSourceGuard& gu
         Convert(ConvertToWin, source.m_fnMakeReader(), WinWriter(strOut, nEncoding));
         guard.Check("ConvertToWin");
         std::string strFile;
-        const bool bExists = ReadBytes(strOut, strFile);
+        const bool bExists = ReadFileBytes(strOut, strFile);
         if (nEncoding == ENC_UTF16LE)
             written = WrittenUnitsOfUtf16(strFile);
         CheckWinOutput(strFile, bExists, written, nEncoding);
@@ -100,7 +101,7 @@ void RunConvertToBK(const CFuzzSource& source, const CSourceGuard& guard, CConve
             std::unique_ptr<CBaseFile>(new CBKFile(strMid)));
     guard.Check(nFormat == RUN_EDASP ? "ConvertToEdasp" : "ConvertToVortex");
     std::string strFile;
-    FuzzCheck(ReadBytes(strMid, strFile), "a BK converter left no output file");
+    FuzzCheck(ReadFileBytes(strMid, strFile), "a BK converter left no output file");
     if (nFormat == RUN_EDASP)
         CheckEdaspBytes(strFile, pWritten);
     else
@@ -160,7 +161,7 @@ void FuzzConvert(const CFuzzSource& source)
     const ERunFormat nFormat = pReader->GetRunFormat();
     const int nTab = pReader->GetTab();
     std::u16string codes;
-    const bool bOpens = ReadAllCodes(*pReader, codes);
+    const bool bOpens = OpenAndReadCodes(*pReader, codes);
     pReader.reset();
     guard.Check("reading");
     if (!bOpens)
@@ -175,7 +176,7 @@ void FuzzConvert(const CFuzzSource& source)
     const bool bFaithful = IsFaithfulSource(codes, nFormat);
     if (bFaithful && nFormat == RUN_NONE && written != ExpectedWrittenCodes(codes, nTab))
         FuzzFail("ConvertToWin wrote other characters than the source holds");
-    const CPicture want = bFaithful ? PictureOf(written) : CPicture();
+    const CPicture want = bFaithful ? PictureThroughBKSet(written) : CPicture();
     const CPicture* pWant = bFaithful ? &want : nullptr;
     const std::u16string* pWritten = bFaithful ? &written : nullptr;
 

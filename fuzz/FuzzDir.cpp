@@ -1,12 +1,10 @@
-// fuzz/FuzzDir.cpp: the per-process directory and plain POSIX file I/O, kept apart from the
-// streams under test.
+// fuzz/FuzzDir.cpp: the per-process directory, and the writes of the inputs into it.
 #include "FuzzDir.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,56 +59,13 @@ std::string FuzzPath(const std::string& strName) { return FuzzDir() + "/" + strN
 
 void WriteBytes(const std::string& strPath, const uint8_t* pData, size_t nSize)
 {
-    const int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        FuzzFail("cannot create", strPath);
-    while (nSize > 0)
-    {
-        const ssize_t n = write(fd, pData, nSize);
-        if (n <= 0)
-            FuzzFail("cannot write", strPath);
-        pData += n;
-        nSize -= static_cast<size_t>(n);
-    }
-    close(fd);
+    WriteBytes(strPath, std::string(reinterpret_cast<const char*>(pData), nSize));
 }
 
 void WriteBytes(const std::string& strPath, const std::string& strBytes)
 {
-    WriteBytes(strPath, reinterpret_cast<const uint8_t*>(strBytes.data()), strBytes.size());
-}
-
-bool ReadBytes(const std::string& strPath, std::string& strBytes)
-{
-    strBytes.clear();
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char aBuffer[65536];
-    for (ssize_t n; (n = read(fd, aBuffer, sizeof aBuffer)) != 0;)
-    {
-        if (n < 0)
-        {
-            close(fd);
-            return false;
-        }
-        strBytes.append(aBuffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
-std::string ReadBytes(const std::string& strPath)
-{
-    std::string str;
-    ReadBytes(strPath, str);
-    return str;
-}
-
-bool FileExists(const std::string& strPath)
-{
-    struct stat st;
-    return lstat(strPath.c_str(), &st) == 0;
+    if (!WriteFileBytes(strPath, strBytes))
+        FuzzFail("cannot write", strPath);
 }
 
 void RemoveFile(const std::string& strPath) { unlink(strPath.c_str()); }

@@ -1,9 +1,11 @@
-// fuzz/FuzzDir.h: the directory that one fuzzing process converts in, and whole-file reads and
-// writes inside it.
+// fuzz/FuzzDir.h: the directory that one fuzzing process converts in, and writing the files of
+// an input into it. Reads go through tests/support/FileBytes.h, which this includes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "support/FileBytes.h"
 
 // Sends stdout (the converters' detection and error lines) to /dev/null and creates the
 // directory on the first call: under $SKRIB_FUZZ_TMP if set, else /dev/shm, else $TMPDIR or
@@ -11,9 +13,7 @@
 const std::string& FuzzDir();
 std::string FuzzPath(const std::string& strName);   // FuzzDir() + "/" + strName
 
+// WriteFileBytes, failing the run when the file cannot be written: an input must be there whole.
 void WriteBytes(const std::string& strPath, const uint8_t* pData, size_t nSize);
 void WriteBytes(const std::string& strPath, const std::string& strBytes);
-bool ReadBytes(const std::string& strPath, std::string& strBytes);   // false: cannot be read
-std::string ReadBytes(const std::string& strPath);                   // empty when missing
-bool FileExists(const std::string& strPath);
 void RemoveFile(const std::string& strPath);        // a missing file is no error

@@ -1,5 +1,5 @@
-// fuzz/SourceText.cpp: reading a source the way the converters do, and telling which sources
-// every road must carry alike.
+// fuzz/SourceText.cpp: telling which sources every road must carry alike, and what
+// ConvertToWin writes for them.
 #include "SourceText.h"
 
 namespace {
@@ -8,22 +8,6 @@ constexpr char16_t LF = 10;
 constexpr char16_t CR = 13;
 constexpr char16_t HEADER_MARK = 0x0C40;   // the bytes 40 0C read as one UTF-16LE unit
 } // namespace
-
-bool ReadAllCodes(CBaseFile& reader, std::u16string& codes)
-{
-    codes.clear();
-    if (!reader.Open(false))
-        return false;
-    while (!reader.IsEOF())
-    {
-        const uint16_t ch = reader.ReadChar();
-        if (reader.IsEOF())
-            break;
-        codes += static_cast<char16_t>(ch);
-    }
-    reader.Close();
-    return true;
-}
 
 bool IsFaithfulSource(const std::u16string& codes, ERunFormat nFormat)
 {

@@ -1,13 +1,9 @@
-// fuzz/SourceText.h: the text of a fuzzed input as its reader delivers it, and what the
-// converters must then agree on.
+// fuzz/SourceText.h: what the converters must agree on for the text of a fuzzed input, as its
+// reader delivers it (OpenAndReadCodes in tests/support/ReadToEnd.h).
 #pragma once
 #include <string>
 
 #include "streams/BaseFile.h"
-
-// Every code a freshly made reader delivers, by the reading protocol: Open(false), then
-// ReadChar until IsEOF. False when the reader does not open.
-bool ReadAllCodes(CBaseFile& reader, std::u16string& codes);
 
 // True when every converter must keep the text's lines and columns: no code that one converter
 // treats otherwise than another. Windows text and BASIC ASC (RUN_NONE): no code below 32 but

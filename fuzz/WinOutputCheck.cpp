@@ -1,51 +1,32 @@
 // fuzz/WinOutputCheck.cpp: Windows outputs rebuilt from the code units written and compared
-// byte for byte. UTF-8 and UTF-16LE are encoded here independently of the writer; the single-
-// byte encodings are held to the stream library's own per-character tables, and to ASCII.
+// byte for byte. UTF-8 (by the tests' own encoder) and UTF-16LE are encoded independently of
+// the writer; the single-byte encodings are held to the stream library's own per-character
+// tables, and to ASCII.
 #include "WinOutputCheck.h"
 
 #include "FuzzFail.h"
 #include "streams/BKCharset.h"
 #include "streams/CodePage.h"
 #include "streams/WinFile.h"
+#include "support/Utf8Oracle.h"
 
 namespace {
 constexpr char16_t LF = 10;
 constexpr char16_t CR = 13;
 
-bool IsHigh(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLow(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
-
-void AppendUtf8(std::string& str, uint32_t n)
-{
-    if (n < 0x80)
-        str += static_cast<char>(n);
-    else if (n < 0x800)
-        str += {static_cast<char>(0xC0 | n >> 6), static_cast<char>(0x80 | (n & 0x3F))};
-    else if (n < 0x10000)
-        str += {static_cast<char>(0xE0 | n >> 12), static_cast<char>(0x80 | (n >> 6 & 0x3F)),
-                static_cast<char>(0x80 | (n & 0x3F))};
-    else
-        str += {static_cast<char>(0xF0 | n >> 18), static_cast<char>(0x80 | (n >> 12 & 0x3F)),
-                static_cast<char>(0x80 | (n >> 6 & 0x3F)), static_cast<char>(0x80 | (n & 0x3F))};
-}
-
-// A surrogate pair is one 4-byte sequence; a lone surrogate is U+FFFD.
+// The byte-order mark, then every line feed as CR LF (so that a surrogate before it stands
+// alone) and the rest as UTF-8: a surrogate pair is one 4-byte sequence, a lone one U+FFFD.
 std::string ExpectedUtf8(const std::u16string& written)
 {
-    std::string str = "\xEF\xBB\xBF";
-    for (size_t i = 0; i < written.size(); ++i)
+    std::u16string lines;
+    lines.reserve(written.size());
+    for (const char16_t ch : written)
     {
-        const char16_t ch = written[i];
         if (ch == LF)
-            str += "\r\n";
-        else if (IsHigh(ch) && i + 1 < written.size() && IsLow(written[i + 1]))
-            AppendUtf8(str, 0x10000 + ((ch - 0xD800u) << 10) + (written[++i] - 0xDC00u));
-        else if (IsHigh(ch) || IsLow(ch))
-            AppendUtf8(str, 0xFFFD);
-        else
-            AppendUtf8(str, ch);
+            lines += CR;
+        lines += ch;
     }
-    return str;
+    return "\xEF\xBB\xBF" + Utf16ToUtf8(lines);
 }
 
 std::string ExpectedUtf16(const std::u16string& written)

@@ -4,7 +4,7 @@
 # error, exit status or the files left behind. For a restructuring, which must change no byte.
 #
 # Inputs: the files named, or those under the directories named; by default the committed fuzz
-# seeds, the fuzz run-time corpora (fuzz/work/corpus*, at most DIFF_MAX_PER_DIR files each,
+# seeds, the fuzz run-time corpora (fuzz/work/fuzz_*, at most DIFF_MAX_PER_DIR files each,
 # 400 by default) and examples/. Each input is copied into a fresh directory as "in.dat" and
 # converted from every input mode but B into every output mode; the BASIC ASC sets among the
 # examples are converted from B as well. Exit status 0 when nothing differs.
@@ -36,7 +36,7 @@ if [ $# -gt 0 ]; then
         if [ -d "$a" ]; then add_dir "$a"; else inputs+=("$a"); fi
     done
 else
-    for d in "$root"/fuzz/corpus/* "$root"/fuzz/work/corpus* "$root"/examples; do
+    for d in "$root"/fuzz/corpus/* "$root"/fuzz/work/fuzz_* "$root"/examples; do
         [ -d "$d" ] && add_dir "$d"
     done
 fi

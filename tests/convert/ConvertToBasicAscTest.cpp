@@ -1,5 +1,6 @@
 // tests/convert/ConvertToBasicAscTest.cpp: readers of every kind into BASIC ASC sets: line
-// ends, tabs, blank runs, the end code, chunk boundaries and the failure lines.
+// ends, tabs, blank runs, the end code and chunk boundaries (streams that do not open: in
+// OpenFailureTest).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,41 +10,20 @@
 #include "streams/BKASCFile.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "support/AscSetBytes.h"
 #include "support/ConvertHarness.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;
 
 namespace {
-const std::string HEADER = "\xEE\x3D\x02\x00\x00\x00"s;
-const std::string CHUNK_HEAD = "\xEE\x3D\x00\x01"s;
-
-// The data of a set as the converter leaves it: the text, the end byte, spaces to a whole chunk.
-std::string SetData(const std::string& strText)
-{
-    std::string str = strText + "\x1A";
-    return str + std::string((256 - str.size() % 256) % 256, ' ');
-}
-
-std::string ChunkName(const std::string& strBase, int nChunk)
-{
-    char szNumber[32];
-    snprintf(szNumber, sizeof szNumber, " #%03d.bin", nChunk);
-    return strBase + szNumber;
-}
-
 // The header file, then the data of every chunk file from #000 on, each checked for its head.
 std::string ReadSet(const std::string& strBase)
 {
-    EXPECT_EQ(ReadFileBytes(strBase + ".bin"), HEADER);
+    EXPECT_EQ(ReadFileBytes(strBase + ".bin"), g_strAscHeader);
     std::string strData;
-    for (int k = 0; FileExists(ChunkName(strBase, k)); ++k)
-    {
-        const std::string strFile = ReadFileBytes(ChunkName(strBase, k));
-        EXPECT_EQ(strFile.size(), 260u) << k;
-        EXPECT_EQ(strFile.substr(0, 4), CHUNK_HEAD) << k;
-        strData += strFile.substr(4);
-    }
+    int nChunks = 0;
+    EXPECT_TRUE(ReadAscChunkData(strBase, strData, nChunks)) << "chunk " << nChunks;
     return strData;
 }
 
@@ -135,48 +115,11 @@ class ConvertToBasicAscTest : public testing::TestWithParam<CBasicAscCase> {};
 
 TEST_P(ConvertToBasicAscTest, WritesExpectedSet)
 {
-    EXPECT_EQ(ConvertToSet(*GetParam().pReader, GetParam().strIn), SetData(GetParam().strText));
+    EXPECT_EQ(ConvertToSet(*GetParam().pReader, GetParam().strIn), AscSetData(GetParam().strText));
 }
 
 INSTANTIATE_TEST_SUITE_P(BasicAsc, ConvertToBasicAscTest, testing::ValuesIn(g_BasicAscCases),
                          [](const auto& info) { return std::string(info.param.szName); });
-
-TEST(ConvertToBasicAsc, MissingReaderCreatesNoFile)
-{
-    CTempDir dir;
-    CBKFile reader(dir / "none.edp");
-    CBKASCFile writer(dir / "none.asc");
-    testing::internal::CaptureStdout();
-    ConvertToBasicAsc(&reader, &writer);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "none.edp") + " не открывается.\n");
-    EXPECT_FALSE(FileExists(dir / "none  .ASC.bin"));
-}
-
-TEST(ConvertToBasicAsc, WriterFailureNamesTheGivenName)
-{
-    CTempDir dir;
-    WriteFileBytes(dir / "in", "10 END");
-    CBKFile reader(dir / "in");
-    CBKASCFile writer(dir / "gone/PROGRAM.asc");
-    testing::internal::CaptureStdout();
-    ConvertToBasicAsc(&reader, &writer);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "gone/PROGRAM.asc") + " не открывается.\n");
-}
-
-TEST(ConvertToBasicAsc, MissingStreamIsReported)
-{
-    CTempDir dir;
-    CBKASCFile writer(dir / "P.asc");
-    testing::internal::CaptureStdout();
-    ConvertToBasicAsc(nullptr, &writer);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Недостаточно памяти.\n");
-    EXPECT_FALSE(FileExists(dir / "P     .ASC.bin"));
-}
 
 namespace {
 // A reader that opens and is at its end before the first read.
@@ -197,7 +140,7 @@ TEST(ConvertToBasicAsc, ReaderAtEndStillGetsChunkZero)
         CBKASCFile writer(dir / "P.asc");
         ConvertToBasicAsc(&reader, &writer);
     }
-    EXPECT_EQ(ReadSet(dir / "P     .ASC"), SetData(""));
+    EXPECT_EQ(ReadSet(dir / "P     .ASC"), AscSetData(""));
     CBKASCFile set(dir / "P     .ASC.bin");
     EXPECT_TRUE(set.Open(false));
 }

@@ -1,8 +1,6 @@
 // tests/convert/ConvertToEdaspTest.cpp: Windows text and BK editor files into Edasp files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "convert/Converters.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
@@ -132,39 +130,4 @@ TEST(ConvertToEdasp, EmptyInputLeavesEmptyFile)
     ConvertToEdasp(&reader, &writer);
     EXPECT_TRUE(FileExists(dir / "out.edp"));
     EXPECT_EQ(ReadFileBytes(dir / "out.edp"), "");
-}
-
-TEST(ConvertToEdasp, MissingStreamsReportNoMemory)
-{
-    testing::internal::CaptureStdout();
-    CBKFile stream("nowhere");
-    ConvertToEdasp(nullptr, &stream);
-    ConvertToEdasp(&stream, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Недостаточно памяти.\nНедостаточно памяти.\n");
-}
-
-TEST(ConvertToEdasp, ReaderThatDoesNotOpenCreatesNoOutput)
-{
-    CTempDir dir;
-    CBKFile reader(dir / "missing.vxt", RUN_VORTEX);
-    CBKFile writer(dir / "out.edp");
-    testing::internal::CaptureStdout();
-    ConvertToEdasp(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "missing.vxt") + " не открывается.\n");
-    EXPECT_FALSE(FileExists(dir / "out.edp"));
-}
-
-TEST(ConvertToEdasp, WriterThatDoesNotOpenIsNamed)
-{
-    CTempDir dir;
-    WriteFileBytes(dir / "in.vxt", "ab");
-    std::filesystem::create_directory(dir / "out.edp");
-    CBKFile reader(dir / "in.vxt", RUN_VORTEX);
-    CBKFile writer(dir / "out.edp");
-    testing::internal::CaptureStdout();
-    ConvertToEdasp(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "out.edp") + " не открывается.\n");
 }

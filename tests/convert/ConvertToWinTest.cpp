@@ -93,42 +93,6 @@ TEST(ConvertToWin, ByteOrderMarkIsNotText)
             << nEncoding;
 }
 
-TEST(ConvertToWin, MissingStreamsReportNoMemory)
-{
-    testing::internal::CaptureStdout();
-    CBKFile reader("nowhere");
-    ConvertToWin(nullptr, &reader);
-    ConvertToWin(&reader, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Недостаточно памяти.\nНедостаточно памяти.\n");
-}
-
-TEST(ConvertToWin, ReaderThatDoesNotOpenCreatesNoOutput)
-{
-    CTempDir dir;
-    CBKFile reader(dir / "missing.vxt");
-    CWinFile writer(dir / "out.txt", ENC_UTF8);
-    testing::internal::CaptureStdout();
-    ConvertToWin(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "missing.vxt") + " не открывается.\n");
-    EXPECT_FALSE(FileExists(dir / "out.txt"));
-}
-
-TEST(ConvertToWin, WriterThatDoesNotOpenIsNamed)
-{
-    CTempDir dir;
-    WriteFileBytes(dir / "in.vxt", "ab");
-    std::filesystem::create_directory(dir / "out.txt");
-    CBKFile reader(dir / "in.vxt");
-    CWinFile writer(dir / "out.txt", ENC_UTF8);
-    testing::internal::CaptureStdout();
-    ConvertToWin(&reader, &writer);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ошибка! " + (dir / "out.txt") + " не открывается.\n");
-    EXPECT_EQ(ReadFileBytes(dir / "in.vxt"), "ab");
-}
-
 TEST(ConvertToWin, WriterNeverEmptiesTheFileBeingRead)
 {
     CTempDir dir;

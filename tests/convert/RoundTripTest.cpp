@@ -11,10 +11,12 @@
 #include "streams/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "support/ReadToEnd.h"
 #include "support/TempDir.h"
+#include "support/TextPicture.h"
+#include "support/Utf8Oracle.h"
 
 namespace {
-using CPicture = std::vector<std::u16string>;   // per line: columns, blanks as spaces
 
 // A generated text: its lines, and the line end after each (CR LF or LF; none after the last
 // line unless m_bFinalEnd).
@@ -129,34 +131,17 @@ uint8_t ToCodePage(char16_t ch, int nEncoding)
     return static_cast<uint8_t>(n < 48 ? 0x80 + n : 0xE0 + n - 48);
 }
 
-void AppendUtf8(std::string& str, uint32_t n)
-{
-    if (n < 0x80)
-        str += static_cast<char>(n);
-    else if (n < 0x800)
-        str += {static_cast<char>(0xC0 | n >> 6), static_cast<char>(0x80 | (n & 0x3F))};
-    else if (n < 0x10000)
-        str += {static_cast<char>(0xE0 | n >> 12), static_cast<char>(0x80 | (n >> 6 & 0x3F)),
-                static_cast<char>(0x80 | (n & 0x3F))};
-    else
-        str += {static_cast<char>(0xF0 | n >> 18), static_cast<char>(0x80 | (n >> 12 & 0x3F)),
-                static_cast<char>(0x80 | (n >> 6 & 0x3F)), static_cast<char>(0x80 | (n & 0x3F))};
-}
-
 std::string Encode(const std::u16string& str, int nEncoding)
 {
+    if (nEncoding == ENC_UTF8)
+        return Utf16ToUtf8(str);
     std::string strOut;
-    for (size_t i = 0; i < str.size(); ++i)
+    for (const char16_t ch : str)
     {
-        const char16_t ch = str[i];
         if (nEncoding == ENC_UTF16LE)
             strOut += {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
-        else if (nEncoding != ENC_UTF8)
-            strOut += static_cast<char>(ToCodePage(ch, nEncoding));
-        else if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < str.size())
-            AppendUtf8(strOut, 0x10000 + ((ch - 0xD800u) << 10) + (str[++i] - 0xDC00u));
         else
-            AppendUtf8(strOut, ch);
+            strOut += static_cast<char>(ToCodePage(ch, nEncoding));
     }
     return strOut;
 }
@@ -173,12 +158,6 @@ std::string EncodeText(const CText& text, int nEncoding, bool bMark)
     return Encode(str, nEncoding);
 }
 
-void TrimBlanks(std::u16string& str)
-{
-    while (!str.empty() && str.back() == u' ')
-        str.pop_back();
-}
-
 // What a line of the text looks like after a trip through the BK set, tabs expanded.
 std::u16string PictureOfLine(const std::u16string& strLine, int nTab)
 {
@@ -188,13 +167,15 @@ std::u16string PictureOfLine(const std::u16string& strLine, int nTab)
         if (ch == u'\t')
             str.append(static_cast<size_t>(nTab) - str.size() % static_cast<size_t>(nTab), u' ');
         else
-            str += BKToUnicode(UnicodeToBK(ch));
+            str += ThroughBKSet(ch);
     }
     TrimBlanks(str);
     return str;
 }
 
-CPicture PictureOfText(const CText& text, int nTab)
+// The picture the trip must bring back: every line as above, and after a final line end an
+// empty one.
+CPicture ExpectedPicture(const CText& text, int nTab)
 {
     CPicture picture;
     for (const std::u16string& strLine : text.m_Lines)
@@ -202,35 +183,6 @@ CPicture PictureOfText(const CText& text, int nTab)
     if (text.m_bFinalEnd)
         picture.push_back(u"");
     return picture;
-}
-
-// The output of ConvertToWin: line feeds split it, carriage returns go, no tabs are left.
-CPicture PictureOfOutput(const std::u16string& strText)
-{
-    CPicture picture(1);
-    for (const char16_t ch : strText)
-    {
-        if (ch == u'\n')
-            picture.emplace_back();
-        else if (ch != u'\r')
-            picture.back() += ch;
-    }
-    for (std::u16string& str : picture)
-        TrimBlanks(str);
-    return picture;
-}
-
-std::string ToUtf8(const std::u16string& str) { return Encode(str, ENC_UTF8); }
-
-// The first line where two pictures differ, for the failure message.
-std::string Describe(const CPicture& expected, const CPicture& actual)
-{
-    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i)
-        if (expected[i] != actual[i])
-            return "line " + std::to_string(i + 1) + ":\n  want [" + ToUtf8(expected[i])
-                   + "]\n  got  [" + ToUtf8(actual[i]) + "]";
-    return std::to_string(expected.size()) + " lines wanted, " + std::to_string(actual.size())
-           + " got";
 }
 
 // The files of one trip in one temporary directory; every reader and writer is made fresh.
@@ -260,15 +212,7 @@ public:
     {
         CWinFile file(Path(szName), nEncoding);
         std::u16string str;
-        if (!file.Open(false))
-            return u"(does not open)";
-        for (;;)
-        {
-            const uint16_t ch = file.ReadChar();
-            if (file.IsEOF())
-                return str;
-            str += static_cast<char16_t>(ch);
-        }
+        return OpenAndReadCodes(file, str) ? str : u"(does not open)";
     }
 
 private:
@@ -317,7 +261,7 @@ TEST_P(RoundTripTest, KeepsEveryCharacterInPlace)
         const CText text = gen.Make();
         const int nTab = aTabs[i % 5];
         const bool bMark = enc.bUnicode && i % 2 == 0;
-        const CPicture expected = PictureOfText(text, nTab ? nTab : 4);
+        const CPicture expected = ExpectedPicture(text, nTab ? nTab : 4);
         for (const CFormat& fmt : g_Formats)
         {
             CTrip trip;
@@ -325,9 +269,9 @@ TEST_P(RoundTripTest, KeepsEveryCharacterInPlace)
             trip.Convert(fmt.fnToBK, trip.Win("in.txt", enc.nEncoding, nTab), trip.BK("mid"));
             trip.Convert(ConvertToWin, trip.BK("mid", fmt.nRunFormat),
                          trip.Win("out.txt", enc.nEncoding));
-            const CPicture actual = PictureOfOutput(trip.ReadWin("out.txt", enc.nEncoding));
+            const CPicture actual = PictureOfText(trip.ReadWin("out.txt", enc.nEncoding));
             EXPECT_EQ(actual, expected) << fmt.szName << ", text " << i << ", tab " << nTab
-                                        << ": " << Describe(expected, actual);
+                                        << ": " << DescribeDifference(expected, actual);
         }
     }
     testing::internal::GetCapturedStdout();
@@ -366,10 +310,10 @@ void ExpectSameThroughOtherFormat(CTrip& trip, const CFormat& from, const CForma
     trip.Convert(ConvertToWin, trip.BK("bk", from.nRunFormat), trip.Win("direct.txt", ENC_UTF8));
     trip.Convert(to.fnToBK, trip.BK("bk", from.nRunFormat), trip.BK("other"));
     trip.Convert(ConvertToWin, trip.BK("other", to.nRunFormat), trip.Win("via.txt", ENC_UTF8));
-    const CPicture expected = PictureOfOutput(trip.ReadWin("direct.txt", ENC_UTF8));
-    const CPicture actual = PictureOfOutput(trip.ReadWin("via.txt", ENC_UTF8));
+    const CPicture expected = PictureOfText(trip.ReadWin("direct.txt", ENC_UTF8));
+    const CPicture actual = PictureOfText(trip.ReadWin("via.txt", ENC_UTF8));
     EXPECT_EQ(actual, expected) << from.szName << " -> " << to.szName << ", " << strWhat << ": "
-                                << Describe(expected, actual);
+                                << DescribeDifference(expected, actual);
 }
 
 class BKRoundTripTest : public testing::TestWithParam<int> {};   // index of the source format

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/CliHarness.h"
+#include "support/AscSetBytes.h"
 
 using namespace std::string_literals;
 
@@ -10,15 +11,6 @@ std::string Done(int n) { return "Готово, обработано " + std::to
 std::string Detected(const char* szFound, const char* szUsed)
 {
     return "Автоопределение кодировки: "s + szFound + ", преобразование будет из: " + szUsed + "\n";
-}
-
-const std::string g_strAscHeader = "\xee\x3d\x02\x00\x00\x00"s;   // 15854, 2, 0
-const std::string g_strChunkHead = "\xee\x3d\x00\x01"s;           // 15854, 256
-
-// A chunk file holding strData, padded with spaces to 256 bytes.
-std::string Chunk(const std::string& strData)
-{
-    return g_strChunkHead + strData + std::string(256 - strData.size(), ' ');
 }
 
 const std::string g_strLongLine = std::string(300, 'x');
@@ -41,27 +33,28 @@ const CCliCase g_BKCases[] =   // {name, arguments, input files, stdout, output 
      "Преобразование Edasp -> Vortex\nprog.edp -> prog.vxt\n" + Done(1),
      {{"prog.vxt", "\x02\x01x\0ab\n"s}}},
     {"AscSetToUtf8", "-ib -o8 'PROGRA.ASC.bin'",
-     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", Chunk("10 PRINT 1\n\x1a")}},
+     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", AscFullChunk("10 PRINT 1\n\x1a")}},
      "Преобразование Basic ASC -> Unicode UTF-8\nPROGRA.ASC.bin -> PROGRA.ASC.txt\n" + Done(1),
      {{"PROGRA.ASC.txt", "\xef\xbb\xbf" "10 PRINT 1\r\n"}}},
     {"AscSetsInDirectoryToEdasp", "-ib -oe 'listings/*.ASC.bin'",
-     {{"listings/A.ASC.bin", g_strAscHeader}, {"listings/A.ASC #000.bin", Chunk("1 \xf0\x1a")},
-      {"listings/B.ASC.bin", g_strAscHeader}, {"listings/B.ASC #000.bin", Chunk("2\x1a")}},
+     {{"listings/A.ASC.bin", g_strAscHeader}, {"listings/A.ASC #000.bin", AscFullChunk("1 \xf0\x1a")},
+      {"listings/B.ASC.bin", g_strAscHeader}, {"listings/B.ASC #000.bin", AscFullChunk("2\x1a")}},
      "Преобразование Basic ASC -> Edasp\nlistings/A.ASC.bin -> listings/A.ASC.edp\n"
      "listings/B.ASC.bin -> listings/B.ASC.edp\n" + Done(2),
      {{"listings/A.ASC.edp", "1 \xf0"}, {"listings/B.ASC.edp", "2"}}},
     {"Win1251ListingToAscSet", "-iw -ob PROGRAM.BAS", {{"PROGRAM.BAS", "10 ?\t1\r\n"}},
      "Преобразование Windows 1251 -> Basic ASC\nPROGRAM.BAS -> PROGRAM.asc\n"
          + Detected("OEM CP-866", "Windows 1251") + Done(1),
-     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", Chunk("10 ?    1\n\x1a")}}},
+     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", AscFullChunk("10 ?    1\n\x1a")}}},
     {"LongListingTakesTwoChunks", "-iw -ob out/P.BAS", {{"out/P.BAS", g_strLongLine}},
      "Преобразование Windows 1251 -> Basic ASC\nout/P.BAS -> out/P.asc\n"
          + Detected("OEM CP-866", "Windows 1251") + Done(1),
-     {{"out/P     .ASC.bin", g_strAscHeader}, {"out/P     .ASC #000.bin", g_strChunkHead + g_strLongLine.substr(0, 256)},
-      {"out/P     .ASC #001.bin", Chunk(g_strLongLine.substr(256) + "\x1a")}}},
+     {{"out/P     .ASC.bin", g_strAscHeader},
+      {"out/P     .ASC #000.bin", AscChunk(g_strLongLine.substr(0, 256))},
+      {"out/P     .ASC #001.bin", AscFullChunk(g_strLongLine.substr(256) + "\x1a")}}},
     {"VortexToAscExpandsRuns", "-iv -ob game.vxt", {{"game.vxt", "\x03x\0y\n"s}},
      "Преобразование Vortex -> Basic ASC\ngame.vxt -> game.asc\n" + Done(1),
-     {{"game  .ASC.bin", g_strAscHeader}, {"game  .ASC #000.bin", Chunk("   x\ny\n\x1a")}}},
+     {{"game  .ASC.bin", g_strAscHeader}, {"game  .ASC #000.bin", AscFullChunk("   x\ny\n\x1a")}}},
     {"AscToVortexRefused", "-ib -ov PROGRA.ASC.bin", {{"PROGRA.ASC.bin", g_strAscHeader}},
      "Преобразование Basic ASC -> Vortex\nТакое преобразование невозможно по техническим причинам.\n", {}},
     {"AscToAscRefused", "-ib -ob PROGRA.ASC.bin", {{"PROGRA.ASC.bin", g_strAscHeader}},

@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,17 +11,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& strBytes)
+// An input of a run, in whatever directories its name holds.
+void WriteInput(const fs::path& path, const std::string& strBytes)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+    WriteFileBytes(path, strBytes);
 }
 
 std::string ShellQuote(const std::string& s)
@@ -41,7 +33,7 @@ void ListFiles(const fs::path& root, CRunResult& result)
         if (!it->is_regular_file() || it->is_symlink())
             continue;
         const std::string strName = fs::relative(it->path(), root).string();
-        result.files[strName] = ReadAll(it->path());
+        result.files[strName] = ReadFileBytes(it->path());
         result.modes[strName] = static_cast<unsigned>(it->status().permissions());
     }
 }
@@ -63,9 +55,6 @@ CScratchDir::~CScratchDir()
     fs::remove_all(m_strPath, ec);
 }
 
-std::string ReadWholeFile(const std::string& strPath) { return ReadAll(strPath); }
-void WriteWholeFile(const std::string& strPath, const std::string& strBytes) { WriteAll(strPath, strBytes); }
-
 CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const std::string& strPrepare,
                     bool bUnprivileged)
 {
@@ -74,7 +63,7 @@ CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const st
     const fs::path work = root / "work";
     fs::create_directories(work);
     for (const auto& [strName, strBytes] : inputs)
-        WriteAll(work / strName, strBytes);
+        WriteInput(work / strName, strBytes);
     std::string strRunner;
     fs::path binary = SKRIB_BINARY;
     if (bUnprivileged && geteuid() == 0)
@@ -97,8 +86,8 @@ CRunResult RunSkrib(const std::string& strArgs, const CFileMap& inputs, const st
     const int nRaw = std::system(strCommand.c_str());
     CRunResult result;
     result.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
-    result.strStdout = ReadAll(root / "stdout");
-    result.strStderr = ReadAll(root / "stderr");
+    result.strStdout = ReadFileBytes(root / "stdout");
+    result.strStderr = ReadFileBytes(root / "stderr");
     // Directories only: the files keep the modes the run gave them.
     std::system(("find " + ShellQuote(work.string()) + " -type d -exec chmod u+rwx {} + 2>/dev/null").c_str());
     ListFiles(work, result);
@@ -112,7 +101,7 @@ CRunResult RunSkribOnSmallDisk(const std::string& strArgs, const CFileMap& input
     for (const char* szSub : {"in", "work", "after"})
         fs::create_directories(root / szSub);
     for (const auto& [strName, strBytes] : inputs)
-        WriteAll(root / "in" / strName, strBytes);
+        WriteInput(root / "in" / strName, strBytes);
     // SKRIB_E2E_NO_TMPFS=1 tries the fallback on a machine that has both.
     bTmpfs = !std::getenv("SKRIB_E2E_NO_TMPFS")
              && std::system("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt' >/dev/null 2>&1") == 0;
@@ -131,24 +120,21 @@ CRunResult RunSkribOnSmallDisk(const std::string& strArgs, const CFileMap& input
                      + " >../stdout 2>../stderr); echo $? >status\n";
     }
     strScript += "cp -a work/. after/\n";
-    {
-        std::ofstream script(root / "run.sh");
-        script << strScript;
-    }
+    WriteFileBytes(root / "run.sh", strScript);
     const std::string strShell = (bTmpfs ? "unshare -m bash " : "bash ") + ShellQuote((root / "run.sh").string());
     std::system(strShell.c_str());
     CRunResult result;
-    const std::string strStatus = ReadAll(root / "status");
+    const std::string strStatus = ReadFileBytes(root / "status");
     result.nStatus = strStatus.empty() ? -1 : std::stoi(strStatus);
-    result.strStdout = ReadAll(root / "stdout");
-    result.strStderr = ReadAll(root / "stderr");
+    result.strStdout = ReadFileBytes(root / "stdout");
+    result.strStderr = ReadFileBytes(root / "stderr");
     ListFiles(root / "after", result);
     return result;
 }
 
 void ExpectCase(const CCliCase& c)
 {
-    const CRunResult result = RunSkrib(c.strArgs, c.inputs, c.strPrepare);
+    const CRunResult result = RunSkrib(c.strArgs, c.inputs, c.strPrepare, c.bUnprivileged);
     EXPECT_EQ(result.nStatus, c.nStatus);
     EXPECT_EQ(result.strStdout, c.strStdout);
     if (c.strStderr)
@@ -163,5 +149,5 @@ void ExpectCase(const CCliCase& c)
 
 std::string ReadGolden(const std::string& strRelative)
 {
-    return ReadAll(fs::path(SKRIB_E2E_DATA) / strRelative);
+    return ReadFileBytes(fs::path(SKRIB_E2E_DATA) / strRelative);
 }

@@ -8,16 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "support/FileBytes.h"   // ReadFileBytes, WriteFileBytes for files beside a run
+
 using CFileMap = std::map<std::string, std::string>;   // relative path -> exact bytes
 
+// One whole run. A row gives what it needs and leaves the rest: {name, arguments, inputs,
+// stdout, outputs} and then, in this order, stderr, status, preparation, unprivileged.
 struct CCliCase
 {
     CCliCase(const char* szName_, std::string strArgs_, CFileMap inputs_, std::string strStdout_,
              CFileMap outputs_, std::optional<std::string> strStderr_ = std::nullopt,
-             int nStatus_ = 0, std::string strPrepare_ = "")
+             int nStatus_ = 0, std::string strPrepare_ = "", bool bUnprivileged_ = false)
         : szName(szName_), strArgs(std::move(strArgs_)), inputs(std::move(inputs_)),
           strStdout(std::move(strStdout_)), outputs(std::move(outputs_)),
-          strStderr(std::move(strStderr_)), nStatus(nStatus_), strPrepare(std::move(strPrepare_)) {}
+          strStderr(std::move(strStderr_)), nStatus(nStatus_), strPrepare(std::move(strPrepare_)),
+          bUnprivileged(bUnprivileged_) {}
 
     const char* szName;
     std::string strArgs;          // shell words, after "skrib"
@@ -27,6 +32,7 @@ struct CCliCase
     std::optional<std::string> strStderr;   // exactly, when given
     int nStatus;
     std::string strPrepare;       // shell command run in the directory before skrib
+    bool bUnprivileged;           // run skrib as nobody when the tests run as root
 };
 
 // Names a failing row by its name instead of its bytes.
@@ -50,9 +56,6 @@ struct CScratchDir
     CScratchDir& operator=(const CScratchDir&) = delete;
     std::string m_strPath;
 };
-
-std::string ReadWholeFile(const std::string& strPath);
-void WriteWholeFile(const std::string& strPath, const std::string& strBytes);   // and its directories
 
 // Runs "cd dir && LC_ALL=C skrib args" in a new directory holding the inputs. strPrepare,
 // if given, is a shell command run in that directory before skrib (links, modes, FIFOs).

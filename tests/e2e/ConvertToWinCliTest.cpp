@@ -95,39 +95,30 @@ TEST_P(ToWinCliTest, PrintsAndWritesExactly) { ExpectCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(ToWin, ToWinCliTest, testing::ValuesIn(g_ToWinCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
-struct CPreparedCase
-{
-    const char* szName;
-    std::string strPrepare;       // shell command run in the directory first
-    std::string strArgs;
-    std::string strStdout;
-};
-
-void PrintTo(const CPreparedCase& c, std::ostream* os) { *os << c.szName; }
-
 // Inputs that cannot be read: each gets its line and the converter's error, counts, and the
-// batch goes on to the next file; nothing is written for them.
-const CPreparedCase g_UnreadableCases[] =
+// batch goes on to the next file; nothing is written for them. The preparation makes them.
+const CFileMap g_OkInput = {{"ok.vxt", "a"}};
+const CFileMap g_OkOutput = {{"ok.txt", g_strBom8 + "a"}};
+
+// {name, arguments, inputs, stdout, outputs, stderr (not checked), status, preparation}
+const CCliCase g_UnreadableCases[] =
 {
-    {"DanglingLinkNamedExactly", "ln -s nowhere gone.vxt", "-iv -o8 gone.vxt ok.vxt",
+    {"DanglingLinkNamedExactly", "-iv -o8 gone.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\ngone.vxt -> gone.txt\nОшибка! gone.vxt не открывается.\n"
-     "ok.vxt -> ok.txt\n" + Done(2)},
-    {"FifoNamedExactly", "mkfifo pipe.vxt", "-iv -o8 pipe.vxt ok.vxt",
+     "ok.vxt -> ok.txt\n" + Done(2),
+     g_OkOutput, std::nullopt, 0, "ln -s nowhere gone.vxt"},
+    {"FifoNamedExactly", "-iv -o8 pipe.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\npipe.vxt -> pipe.txt\nОшибка! pipe.vxt не открывается.\n"
-     "ok.vxt -> ok.txt\n" + Done(2)},
-    {"DeviceNamedExactly", "ln -s /dev/zero zero.vxt", "-iv -o8 zero.vxt ok.vxt",
+     "ok.vxt -> ok.txt\n" + Done(2),
+     g_OkOutput, std::nullopt, 0, "mkfifo pipe.vxt"},
+    {"DeviceNamedExactly", "-iv -o8 zero.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\nzero.vxt -> zero.txt\nОшибка! zero.vxt не открывается.\n"
-     "ok.vxt -> ok.txt\n" + Done(2)},
+     "ok.vxt -> ok.txt\n" + Done(2),
+     g_OkOutput, std::nullopt, 0, "ln -s /dev/zero zero.vxt"},
 };
 
-class UnreadableInputTest : public testing::TestWithParam<CPreparedCase> {};
-TEST_P(UnreadableInputTest, ReportsAndGoesOn)
-{
-    const CRunResult result = RunSkrib(GetParam().strArgs, {{"ok.vxt", "a"}}, GetParam().strPrepare);
-    EXPECT_EQ(result.nStatus, 0);
-    EXPECT_EQ(result.strStdout, GetParam().strStdout);
-    EXPECT_EQ(result.files, (CFileMap{{"ok.vxt", "a"}, {"ok.txt", g_strBom8 + "a"}}));
-}
+class UnreadableInputTest : public testing::TestWithParam<CCliCase> {};
+TEST_P(UnreadableInputTest, ReportsAndGoesOn) { ExpectCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(ToWin, UnreadableInputTest, testing::ValuesIn(g_UnreadableCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 } // namespace

@@ -1,6 +1,8 @@
 // tests/e2e/DriverTest.cpp: the command line, the messages and the batch loop, through the binary.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "e2e/CliHarness.h"
 
 using namespace std::string_literals;
@@ -50,20 +52,42 @@ class DriverTest : public testing::TestWithParam<CCliCase> {};
 TEST_P(DriverTest, PrintsAndWritesExactly) { ExpectCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Driver, DriverTest, testing::ValuesIn(g_DriverCases),
                          [](const auto& info) { return std::string(info.param.szName); });
+
+// getopt reports an option it refuses on stderr in its own words, which follow the locale (the
+// tool asks for ru_RU.UTF-8; where that is installed, getopt speaks Russian). A row holds only
+// to what no locale changes: the option letter stands alone on stderr (in quotes of some kind),
+// and the run goes on as it would without the option.
+struct COptionErrorCase { const char* szName; std::string strArgs; char chOption; };
+
+void PrintTo(const COptionErrorCase& c, std::ostream* os) { *os << c.szName; }
+
+const COptionErrorCase g_OptionErrorCases[] =   // {name, arguments, the letter named}
+{
+    {"UnknownOptionIsReportedOnStandardError",        "-x -ow", 'x'},
+    {"MissingOptionArgumentIsReportedOnStandardError", "-ow -t", 't'},
+};
+
+// True when ch occurs in str with no ASCII letter or digit right before or after it.
+bool HasLetterAlone(const std::string& str, char ch)
+{
+    auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = str.find(ch); i != std::string::npos; i = str.find(ch, i + 1))
+        if ((i == 0 || !isWordByte(str[i - 1])) && (i + 1 == str.size() || !isWordByte(str[i + 1])))
+            return true;
+    return false;
+}
+
+class OptionErrorTest : public testing::TestWithParam<COptionErrorCase> {};
+
+TEST_P(OptionErrorTest, NamesTheOptionAndGoesOn)
+{
+    const CRunResult result = RunSkrib(GetParam().strArgs, {});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_FALSE(result.strStderr.empty());
+    EXPECT_TRUE(HasLetterAlone(result.strStderr, GetParam().chOption)) << result.strStderr;
+    EXPECT_EQ(result.strStdout, "Преобразование Авто -> Windows 1251\n" + g_strDone0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, OptionErrorTest, testing::ValuesIn(g_OptionErrorCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
 } // namespace
-
-TEST(Driver, UnknownOptionIsReportedOnStandardError)
-{
-    const CRunResult result = RunSkrib("-x -ow", {});
-    EXPECT_EQ(result.nStatus, 0);
-    EXPECT_NE(result.strStderr.find("invalid option"), std::string::npos) << result.strStderr;
-    EXPECT_EQ(result.strStdout, "Преобразование Авто -> Windows 1251\n" + g_strDone0);
-}
-
-TEST(Driver, MissingOptionArgumentIsReportedOnStandardError)
-{
-    const CRunResult result = RunSkrib("-ow -t", {});
-    EXPECT_EQ(result.nStatus, 0);
-    EXPECT_NE(result.strStderr.find("requires an argument"), std::string::npos) << result.strStderr;
-    EXPECT_EQ(result.strStdout, "Преобразование Авто -> Windows 1251\n" + g_strDone0);
-}

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "e2e/CliHarness.h"
+#include "support/AscSetBytes.h"
 
 using namespace std::string_literals;
 
 namespace {
 std::string Done(int n) { return "Готово, обработано " + std::to_string(n) + " файлов.\n"; }
 
-const std::string g_strAscHeader = "\xee\x3d\x02\x00\x00\x00"s;
-const std::string g_strOldChunk = "\xee\x3d\x00\x01" "old\x1a"s + std::string(252, ' ');
+const std::string g_strOldChunk = AscFullChunk("old\x1a");
 
 // 42,000 bytes: 420 lines of 98 letters. Every output of it is more than the disk has left.
 std::string BigText()

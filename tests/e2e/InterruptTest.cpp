@@ -110,9 +110,9 @@ TEST_P(SignalTest, EarlierOutputSurvivesAndNoTemporaryFileRemains)
     CScratchDir scratch;
     const fs::path dir = scratch.m_strPath;
     const std::string strInput = Prose(c.nBytes);
-    WriteWholeFile(dir / "big.doc", strInput);
+    WriteFileBytes(dir / "big.doc", strInput);
     for (const std::string& strName : c.earlier)
-        WriteWholeFile(dir / strName, "earlier");
+        WriteFileBytes(dir / strName, "earlier");
     const pid_t pid = Start(dir, {"-iw", c.strMode, "big.doc"});
     ASSERT_GT(pid, 0);
     const bool bCaught = WaitForFile(dir, c.strTempPrefix, pid);
@@ -126,8 +126,8 @@ TEST_P(SignalTest, EarlierOutputSurvivesAndNoTemporaryFileRemains)
     expected.insert("big.doc");
     EXPECT_EQ(Names(dir), expected);
     for (const std::string& strName : c.earlier)
-        EXPECT_EQ(ReadWholeFile(dir / strName), "earlier") << strName;
-    EXPECT_EQ(ReadWholeFile(dir / "big.doc"), strInput);
+        EXPECT_EQ(ReadFileBytes(dir / strName), "earlier") << strName;
+    EXPECT_EQ(ReadFileBytes(dir / "big.doc"), strInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(NoLoss, SignalTest, testing::ValuesIn(g_SignalCases),
@@ -140,7 +140,7 @@ TEST(NoLoss, TwoRunsAtOnceLeaveOneWholeOutput)
     CScratchDir scratch;
     const fs::path dir = scratch.m_strPath;
     const std::string strInput = Prose(8u << 20);
-    WriteWholeFile(dir / "big.doc", strInput);
+    WriteFileBytes(dir / "big.doc", strInput);
     const pid_t pid8 = Start(dir, {"-iw", "-o8", "big.doc"});
     const pid_t pid16 = Start(dir, {"-iw", "-ou", "big.doc"});
     ASSERT_GT(pid8, 0);
@@ -153,7 +153,7 @@ TEST(NoLoss, TwoRunsAtOnceLeaveOneWholeOutput)
     std::string strUtf16 = "\xff\xfe";
     for (const char ch : strInput)
         strUtf16 += std::string(1, ch) + '\0';
-    const std::string strOut = ReadWholeFile(dir / "big.txt");
+    const std::string strOut = ReadFileBytes(dir / "big.txt");
     EXPECT_TRUE(strOut == "\xef\xbb\xbf" + strInput || strOut == strUtf16) << strOut.size();
     EXPECT_EQ(Names(dir), (std::set<std::string>{"big.doc", "big.txt"}));
 }

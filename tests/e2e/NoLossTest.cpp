@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/CliHarness.h"
+#include "support/AscSetBytes.h"
 
 using namespace std::string_literals;
 
@@ -21,10 +22,6 @@ const std::string g_strWinToUtf8 = "Преобразование Windows 1251 ->
 const std::string g_strVortexToUtf8 = "Преобразование Vortex -> Unicode UTF-8\n";
 const std::string g_str1251 = "ab   cd\r\n\xcf\xf0\xe8\r\n";         // "При" on its second line
 const std::string g_str1251AsUtf8 = g_strBom8 + "ab   cd\r\n\xd0\x9f\xd1\x80\xd0\xb8\r\n";
-const std::string g_strAscHeader = "\xee\x3d\x02\x00\x00\x00"s;
-const std::string g_strChunkHead = "\xee\x3d\x00\x01"s;
-std::string Chunk(const std::string& strData)
-{ return g_strChunkHead + strData + std::string(256 - strData.size(), ' '); }
 
 // Issue: a batch replaced its own inputs and earlier outputs, and a mask met what the run
 // had just written. Each row: the refused file keeps its line, gets the writer's error line,
@@ -54,7 +51,7 @@ const CCliCase g_OwnFilesCases[] =   // {name, arguments, inputs, stdout, output
      "Преобразование Windows 1251 -> Basic ASC\nPROGRAM1.BAS -> PROGRAM1.asc\n"
          + Detected("OEM CP-866", "Windows 1251") + "PROGRAM2.BAS -> PROGRAM2.asc\n"
          + CannotOpen("PROGRAM2.asc") + Done(2),
-     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", Chunk("10 PRINT 1\n\x1a")}},
+     {{"PROGRA.ASC.bin", g_strAscHeader}, {"PROGRA.ASC #000.bin", AscFullChunk("10 PRINT 1\n\x1a")}},
      "skrib: PROGRAM2.asc: was already written in this run\n"},
     {"AscSetNeverReplacesAnInputChunk", "-iv -ob 'PROGRA.ASC #000.bin'",
      {{"PROGRA.ASC #000.bin", "text"}},
@@ -75,11 +72,11 @@ const CCliCase g_OwnFilesCases[] =   // {name, arguments, inputs, stdout, output
     // Issue: the output name, a hard link to chunk #001 of the input set, was overwritten
     // while the set was read.
     {"OutputLinkedToAnInputChunk", "-ib -o8 P.ASC.bin",
-     {{"P.ASC.bin", g_strAscHeader}, {"P.ASC #000.bin", g_strChunkHead + std::string(256, 'a')},
-      {"P.ASC #001.bin", Chunk("b\x1a")}},
+     {{"P.ASC.bin", g_strAscHeader}, {"P.ASC #000.bin", AscChunk(std::string(256, 'a'))},
+      {"P.ASC #001.bin", AscFullChunk("b\x1a")}},
      "Преобразование Basic ASC -> Unicode UTF-8\nP.ASC.bin -> P.ASC.txt\n" + CannotOpen("P.ASC.txt")
          + Done(1),
-     {{"P.ASC.txt", Chunk("b\x1a")}},
+     {{"P.ASC.txt", AscFullChunk("b\x1a")}},
      "skrib: P.ASC.txt: is an input of this run\n", 0, "ln 'P.ASC #001.bin' P.ASC.txt"},
     // Issue: an ill-formed sequence swallowed the byte that broke it, here a line feed.
     {"BrokenUtf8KeepsItsLineFeed", "-iu -o8 t.txt", {{"t.txt", g_strBom8 + "X\xd0\nLine two"}},

@@ -14,57 +14,24 @@
 
 #include "convert/Converters.h"
 #include "streams/BKASCFile.h"
-#include "streams/BKCharset.h"
 #include "streams/BKFile.h"
+#include "support/AscSetBytes.h"
+#include "support/ReadToEnd.h"
 #include "support/TempDir.h"
+#include "support/TextPicture.h"
 
 using namespace std::string_literals;
 
 namespace {
-const std::string HEADER = "\xEE\x3D\x02\x00\x00\x00"s;   // 15854, 2, 0
-const std::string CHUNK_HEAD = "\xEE\x3D\x00\x01"s;       // 15854, 256
 const char* const MISSING = "<missing>";                  // a chunk file that is not there
 
-std::string Chunk(const std::string& strData) { return CHUNK_HEAD + strData; }
-
-// The data of a set as the writer leaves it: the text, the end byte, spaces to a whole chunk.
-std::string SetData(const std::string& strText)
-{
-    std::string str = strText + "\x1A";
-    return str + std::string((256 - str.size() % 256) % 256, ' ');
-}
-
-// Writes the chunk files of strData, 256 bytes each, and the header under strBase.
-void WriteRawSet(const std::string& strBase, const std::string& strData)
-{
-    WriteFileBytes(strBase + ".bin", HEADER);
-    for (size_t i = 0; i * 256 < strData.size(); ++i)
-    {
-        char szName[32];
-        snprintf(szName, sizeof szName, " #%03zu.bin", i);
-        WriteFileBytes(strBase + szName, Chunk(strData.substr(i * 256, 256)));
-    }
-}
-
-std::string ChunkName(const std::string& strBase, int nChunk)
-{
-    char szNumber[32];
-    snprintf(szNumber, sizeof szNumber, " #%03d.bin", nChunk);
-    return strBase + szNumber;
-}
-
-// Every chunk file from #000 on until the first missing one, each checked for its head;
-// returns their data one after another.
+// Every chunk file from #000 on until the first missing one, each checked for its head and
+// size; returns their data one after another.
 std::string ReadChunkData(const std::string& strBase)
 {
     std::string strData;
-    for (int k = 0; FileExists(ChunkName(strBase, k)); ++k)
-    {
-        const std::string strFile = ReadFileBytes(ChunkName(strBase, k));
-        EXPECT_EQ(strFile.size(), 260u) << k;
-        EXPECT_EQ(strFile.substr(0, 4), CHUNK_HEAD) << k;
-        strData += strFile.substr(4);
-    }
+    int nChunks = 0;
+    EXPECT_TRUE(ReadAscChunkData(strBase, strData, nChunks)) << "chunk " << nChunks;
     return strData;
 }
 
@@ -81,28 +48,6 @@ void WriteSet(const std::string& strName, const std::u16string& strText)
 
 std::u16string Widen(const std::string& str)   // bytes 0..255 as code units of the same value
 { return std::u16string(str.begin(), str.end()); }
-
-// Everything a reader yields before IsEOF turns true.
-std::u16string ReadAll(CBaseFile& reader)
-{
-    std::u16string str;
-    while (!reader.IsEOF())
-    {
-        const uint16_t ch = reader.ReadChar();
-        if (reader.IsEOF())
-            break;
-        str += static_cast<char16_t>(ch);
-    }
-    return str;
-}
-
-std::u16string ThroughBKSet(const std::u16string& str)
-{
-    std::u16string strOut;
-    for (const char16_t ch : str)
-        strOut += static_cast<char16_t>(BKToUnicode(UnicodeToBK(ch)));
-    return strOut;
-}
 
 // Text that is not the same in any two neighbouring chunks, so a misplaced chunk shows.
 std::string Letters(size_t nCount, size_t nFirst = 0)
@@ -137,10 +82,10 @@ TEST_P(AscLayoutTest, WritesHeaderAndChunks)
     CTempDir dir;
     const std::string strText = Letters(GetParam().nText);
     WriteSet(dir / "PROGRAM.asc", Widen(strText));
-    EXPECT_EQ(ReadFileBytes(dir / "PROGRA.ASC.bin"), HEADER);
-    EXPECT_TRUE(FileExists(ChunkName(dir / "PROGRA.ASC", GetParam().nChunks - 1)));
-    EXPECT_FALSE(FileExists(ChunkName(dir / "PROGRA.ASC", GetParam().nChunks)));
-    EXPECT_EQ(ReadChunkData(dir / "PROGRA.ASC"), SetData(strText));
+    EXPECT_EQ(ReadFileBytes(dir / "PROGRA.ASC.bin"), g_strAscHeader);
+    EXPECT_TRUE(FileExists(AscChunkName(dir / "PROGRA.ASC", GetParam().nChunks - 1)));
+    EXPECT_FALSE(FileExists(AscChunkName(dir / "PROGRA.ASC", GetParam().nChunks)));
+    EXPECT_EQ(ReadChunkData(dir / "PROGRA.ASC"), AscSetData(strText));
     EXPECT_FALSE(FileExists(dir / "PROGRAM.asc"));   // the given name is never a file of the set
 }
 
@@ -151,14 +96,14 @@ TEST(BKASCFile, CharactersAfterEndCodeAreStoredToo)
 {
     CTempDir dir;
     WriteSet(dir / "P", u"ab\x1A" u"cd");
-    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("ab\x1A" "cd"));
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), AscSetData("ab\x1A" "cd"));
 }
 
 TEST(BKASCFile, WriterMapsCodesThroughBKSet)
 {
     CTempDir dir;
     WriteSet(dir / "P", u"\u0430\u042A\u25A0\u0451\u0401\r\x03\t\n");
-    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("\xC1\xFF\x7F\xC5 \x00\xA2\t\n"s));
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), AscSetData("\xC1\xFF\x7F\xC5 \x00\xA2\t\n"s));
 }
 
 // ---- the writer: names ----
@@ -198,8 +143,8 @@ TEST_P(AscWriterNameTest, NamesHeaderAndChunks)
     mkdir((dir / "v1.2").c_str(), 0777);
     WriteSet(dir / GetParam().szGiven, u"10 PRINT");
     const std::string strBase = dir / GetParam().szBase;
-    EXPECT_EQ(ReadFileBytes(strBase + ".bin"), HEADER);
-    EXPECT_EQ(ReadChunkData(strBase), SetData("10 PRINT"));
+    EXPECT_EQ(ReadFileBytes(strBase + ".bin"), g_strAscHeader);
+    EXPECT_EQ(ReadChunkData(strBase), AscSetData("10 PRINT"));
     EXPECT_FALSE(FileExists(dir / GetParam().szGiven));
 }
 
@@ -239,11 +184,11 @@ TEST_P(AscReaderNameTest, FindsChunksOrRefuses)
     mkdir((dir / "sets").c_str(), 0777);
     mkdir((dir / "sets/v1.2").c_str(), 0777);
     mkdir((dir / "sets.bin").c_str(), 0777);
-    WriteFileBytes(dir / GetParam().szHeader, HEADER);
-    WriteFileBytes(ChunkName(dir / GetParam().szBase, 0), Chunk(SetData("10 END")));
+    WriteFileBytes(dir / GetParam().szHeader, g_strAscHeader);
+    WriteFileBytes(AscChunkName(dir / GetParam().szBase, 0), AscChunk(AscSetData("10 END")));
     CBKASCFile set(dir / GetParam().szHeader);
     EXPECT_EQ(set.Open(false), GetParam().bOpens);
-    EXPECT_EQ(ReadAll(set), GetParam().bOpens ? u"10 END" : u"");   // a refused set yields nothing
+    EXPECT_EQ(ReadCodesToEnd(set), GetParam().bOpens ? u"10 END" : u"");   // a refused set yields nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(BKASCFile, AscReaderNameTest, testing::ValuesIn(g_AscReaderNameCases),
@@ -254,19 +199,19 @@ INSTANTIATE_TEST_SUITE_P(BKASCFile, AscReaderNameTest, testing::ValuesIn(g_AscRe
 struct CAscRefusalCase { const char* szName; std::string strHeader; std::string strChunk0; };
 const CAscRefusalCase g_AscRefusalCases[] =   // {name, header file, chunk 0 (MISSING: no file)}
 {
-    {"HeaderOfSevenBytes",      HEADER + "\0"s,                 "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"HeaderOfFiveBytes",       HEADER.substr(0, 5),            "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"HeaderEmpty",             "",                             "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"HeaderDataWordOne",       "\xEE\x3D\x02\x00\x01\x00"s,    "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"HeaderOtherAddress",      "\xEF\x3D\x02\x00\x00\x00"s,    "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"HeaderCountFour",         "\xEE\x3D\x04\x00\x00\x00"s,    "\xEE\x3D\x00\x01" "10 END\x1A"s},
-    {"ChunkZeroMissing",        HEADER,                         MISSING},
-    {"ChunkZeroEmpty",          HEADER,                         ""},
-    {"ChunkZeroHalfAWord",      HEADER,                         "\xEE"},
-    {"ChunkZeroOnlyAddress",    HEADER,                         "\xEE\x3D"},
-    {"ChunkZeroOtherAddress",   HEADER,                         "\xEF\x3D\x00\x01" "10 END\x1A"s},
-    {"ChunkZeroCount255",       HEADER,                         "\xEE\x3D\xFF\x00" "10 END\x1A"s},
-    {"ChunkZeroIsHeaderLayout", HEADER,                         "\xEE\x3D\x02\x00\x00\x00"s},
+    {"HeaderOfSevenBytes",      g_strAscHeader + "\0"s,        "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"HeaderOfFiveBytes",       g_strAscHeader.substr(0, 5),   "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"HeaderEmpty",             "",                            "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"HeaderDataWordOne",       "\xEE\x3D\x02\x00\x01\x00"s,   "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"HeaderOtherAddress",      "\xEF\x3D\x02\x00\x00\x00"s,   "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"HeaderCountFour",         "\xEE\x3D\x04\x00\x00\x00"s,   "\xEE\x3D\x00\x01" "10 END\x1A"s},
+    {"ChunkZeroMissing",        g_strAscHeader,                MISSING},
+    {"ChunkZeroEmpty",          g_strAscHeader,                ""},
+    {"ChunkZeroHalfAWord",      g_strAscHeader,                "\xEE"},
+    {"ChunkZeroOnlyAddress",    g_strAscHeader,                "\xEE\x3D"},
+    {"ChunkZeroOtherAddress",   g_strAscHeader,                "\xEF\x3D\x00\x01" "10 END\x1A"s},
+    {"ChunkZeroCount255",       g_strAscHeader,                "\xEE\x3D\xFF\x00" "10 END\x1A"s},
+    {"ChunkZeroIsHeaderLayout", g_strAscHeader,                "\xEE\x3D\x02\x00\x00\x00"s},
 };
 
 void PrintTo(const CAscRefusalCase& c, std::ostream* os) { *os << c.szName; }
@@ -281,7 +226,7 @@ TEST_P(AscRefusalTest, OpenFailsAndNothingIsRead)
         WriteFileBytes(dir / "P #000.bin", GetParam().strChunk0);
     CBKASCFile set(dir / "P.bin");
     EXPECT_FALSE(set.Open(false));
-    EXPECT_EQ(ReadAll(set), u"");
+    EXPECT_EQ(ReadCodesToEnd(set), u"");
     EXPECT_TRUE(set.IsEOF());
 }
 
@@ -292,8 +237,8 @@ TEST(BKASCFile, MissingOrNonRegularHeaderIsRefused)
 {
     CTempDir dir;
     mkdir((dir / "D.bin").c_str(), 0777);
-    WriteFileBytes(dir / "D #000.bin", Chunk(SetData("x")));
-    WriteFileBytes(dir / "N #000.bin", Chunk(SetData("x")));
+    WriteFileBytes(dir / "D #000.bin", AscChunk(AscSetData("x")));
+    WriteFileBytes(dir / "N #000.bin", AscChunk(AscSetData("x")));
     EXPECT_FALSE(CBKASCFile(dir / "D.bin").Open(false));
     EXPECT_FALSE(CBKASCFile(dir / "N.bin").Open(false));
 }
@@ -304,21 +249,22 @@ struct CAscReadCase
 { const char* szName; std::vector<std::string> vChunks; std::u16string strText; };
 const CAscReadCase g_AscReadCases[] =   // {name, chunk files #000.. (MISSING: no file), text read}
 {
-    {"EndByteMidChunkEndsText",       {Chunk("ab\x1A" "cd" + std::string(251, ' '))}, u"ab"},
-    {"EndByteFirst",                  {Chunk("\x1A" "abc")},                          u""},
-    {"ChunkOf300BytesYields256",      {Chunk(Letters(300)), Chunk("z\x1A")},
+    {"EndByteMidChunkEndsText",       {AscChunk("ab\x1A" "cd" + std::string(251, ' '))}, u"ab"},
+    {"EndByteFirst",                  {AscChunk("\x1A" "abc")},                             u""},
+    {"ChunkOf300BytesYields256",      {AscChunk(Letters(300)), AscChunk("z\x1A")},
                                       Widen(Letters(256)) + u"z"},
-    {"ShortChunkEndsTextBeforeNext",  {Chunk(Letters(100)), Chunk("z\x1A")},          Widen(Letters(100))},
-    {"EmptyDataEndsText",             {Chunk(""), Chunk("z\x1A")},                    u""},
-    {"FullChunkThenNoneEndsQuietly",  {Chunk(Letters(256))},                          Widen(Letters(256))},
-    {"ForeignSecondChunkEndsText",    {Chunk(Letters(256)), "\xEE\x3D\x00\x02" "z\x1A"s},
+    {"ShortChunkEndsTextBeforeNext",  {AscChunk(Letters(100)), AscChunk("z\x1A")},          Widen(Letters(100))},
+    {"EmptyDataEndsText",             {AscChunk(""), AscChunk("z\x1A")},                    u""},
+    {"FullChunkThenNoneEndsQuietly",  {AscChunk(Letters(256))},                             Widen(Letters(256))},
+    {"ForeignSecondChunkEndsText",    {AscChunk(Letters(256)), "\xEE\x3D\x00\x02" "z\x1A"s},
                                       Widen(Letters(256))},
-    {"TruncatedSecondHeadEndsText",   {Chunk(Letters(256)), "\xEE\x3D\x00"s},         Widen(Letters(256))},
-    {"GapInNumberingEndsText",        {Chunk(Letters(256)), MISSING, Chunk("z\x1A")}, Widen(Letters(256))},
-    {"EndByteFirstInSecondChunk",     {Chunk(Letters(256)), Chunk("\x1A" "z")},       Widen(Letters(256))},
-    {"ThirdChunkRead",                {Chunk(Letters(256)), Chunk(Letters(256, 256)), Chunk("z\x1A")},
+    {"TruncatedSecondHeadEndsText",   {AscChunk(Letters(256)), "\xEE\x3D\x00"s},            Widen(Letters(256))},
+    {"GapInNumberingEndsText",        {AscChunk(Letters(256)), MISSING, AscChunk("z\x1A")}, Widen(Letters(256))},
+    {"EndByteFirstInSecondChunk",     {AscChunk(Letters(256)), AscChunk("\x1A" "z")},       Widen(Letters(256))},
+    {"ThirdChunkRead",                {AscChunk(Letters(256)), AscChunk(Letters(256, 256)),
+                                       AscChunk("z\x1A")},
                                       Widen(Letters(512)) + u"z"},
-    {"BytesReadThroughBKSet",         {Chunk("\x7F\xC1\xFF\xA0\x0D\x00\x09\x0A\x03\x1A"s)},
+    {"BytesReadThroughBKSet",         {AscChunk("\x7F\xC1\xFF\xA0\x0D\x00\x09\x0A\x03\x1A"s)},
                                       u"\u25A0\u0430\u042A\u00B6\r\0\t\n\x03"s},
 };
 
@@ -329,13 +275,13 @@ class AscReadTest : public testing::TestWithParam<CAscReadCase> {};
 TEST_P(AscReadTest, ReadsTextUpToItsEnd)
 {
     CTempDir dir;
-    WriteFileBytes(dir / "P.bin", HEADER);
+    WriteFileBytes(dir / "P.bin", g_strAscHeader);
     for (size_t k = 0; k < GetParam().vChunks.size(); ++k)
         if (GetParam().vChunks[k] != MISSING)
-            WriteFileBytes(ChunkName(dir / "P", static_cast<int>(k)), GetParam().vChunks[k]);
+            WriteFileBytes(AscChunkName(dir / "P", static_cast<int>(k)), GetParam().vChunks[k]);
     CBKASCFile set(dir / "P.bin");
     ASSERT_TRUE(set.Open(false));
-    EXPECT_EQ(ReadAll(set), GetParam().strText);
+    EXPECT_EQ(ReadCodesToEnd(set), GetParam().strText);
     for (int i = 0; i < 3; ++i)   // the stream stays at its end
     {
         EXPECT_EQ(set.ReadChar(), 26);
@@ -349,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(BKASCFile, AscReadTest, testing::ValuesIn(g_AscReadCase
 TEST(BKASCFile, EndOfAChunkFileIsNotEndOfStream)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P", Letters(256) + "z\x1A");
+    WriteRawAscSet(dir / "P", Letters(256) + "z\x1A");
     CBKASCFile set(dir / "P.bin");
     ASSERT_TRUE(set.Open(false));
     for (int i = 0; i < 256; ++i)
@@ -382,7 +328,7 @@ TEST_P(AscRoundTripTest, ReadsBackWhatWasWritten)
     WriteSet(dir / "PROGRAM.asc", GetParam().strText);
     CBKASCFile set(dir / "PROGRA.ASC.bin");
     ASSERT_TRUE(set.Open(false));
-    EXPECT_EQ(ReadAll(set), ThroughBKSet(GetParam().strText));
+    EXPECT_EQ(ReadCodesToEnd(set), ThroughBKSet(GetParam().strText));
 }
 
 INSTANTIATE_TEST_SUITE_P(BKASCFile, AscRoundTripTest, testing::ValuesIn(g_AscRoundTripCases),
@@ -393,7 +339,7 @@ TEST(BKASCFile, ChunkNumberPast999HasFourDigits)
     CTempDir dir;
     WriteSet(dir / "BIG", Widen(Letters(256 * 1000)));
     EXPECT_TRUE(FileExists(dir / "BIG   .ASC #999.bin"));
-    EXPECT_EQ(ReadFileBytes(dir / "BIG   .ASC #1000.bin"), Chunk(SetData("")));
+    EXPECT_EQ(ReadFileBytes(dir / "BIG   .ASC #1000.bin"), AscChunk(AscSetData("")));
     EXPECT_FALSE(FileExists(dir / "BIG   .ASC #1001.bin"));
 }
 
@@ -402,17 +348,17 @@ TEST(BKASCFile, ChunkNumberPast999HasFourDigits)
 struct CAscSeekCase { const char* szName; std::string strData; int64_t nTo; std::string strText; };
 const CAscSeekCase g_AscSeekCases[] =   // {name, set data, Seek(n, SEEK_SET), text read after it}
 {
-    {"SeekZeroIsStartOfText",             SetData("abc"),                0, "abc"},
-    {"SeekInsideChunkZero",               SetData("abcdef"),             2, "cdef"},
+    {"SeekZeroIsStartOfText",             AscSetData("abc"),             0, "abc"},
+    {"SeekInsideChunkZero",               AscSetData("abcdef"),          2, "cdef"},
     // The byte count stayed 0, so chunk 0 seemed to hold 256 bytes more and its file ran
     // out first: the text ended there and chunk 1 was lost.
-    {"SeekInChunkZeroStillReadsChunkOne", SetData(Letters(300)),        16, Letters(284, 16)},
-    {"SeekToEndOfChunkZero",              SetData(Letters(300)),       256, Letters(44, 256)},
-    {"SeekIntoChunkOne",                  SetData(Letters(300)),       260, Letters(40, 260)},
-    {"SeekIntoChunkTwo",                  SetData(Letters(700)),       600, Letters(100, 600)},
-    {"SeekToEndByte",                     SetData("abc"),                3, ""},
-    {"SeekPastLastChunk",                 SetData(Letters(300)),       600, ""},
-    {"EndByteSteppedOverIsNoEnd",         SetData(Letters(258) + "\x1A" + Letters(20, 259)),
+    {"SeekInChunkZeroStillReadsChunkOne", AscSetData(Letters(300)),     16, Letters(284, 16)},
+    {"SeekToEndOfChunkZero",              AscSetData(Letters(300)),    256, Letters(44, 256)},
+    {"SeekIntoChunkOne",                  AscSetData(Letters(300)),    260, Letters(40, 260)},
+    {"SeekIntoChunkTwo",                  AscSetData(Letters(700)),    600, Letters(100, 600)},
+    {"SeekToEndByte",                     AscSetData("abc"),             3, ""},
+    {"SeekPastLastChunk",                 AscSetData(Letters(300)),    600, ""},
+    {"EndByteSteppedOverIsNoEnd",         AscSetData(Letters(258) + "\x1A" + Letters(20, 259)),
                                                                        259, Letters(20, 259)},
 };
 
@@ -423,13 +369,13 @@ class AscSeekTest : public testing::TestWithParam<CAscSeekCase> {};
 TEST_P(AscSeekTest, ReadsOnFromNewPosition)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P", GetParam().strData);
+    WriteRawAscSet(dir / "P", GetParam().strData);
     CBKASCFile set(dir / "P.bin");
     ASSERT_TRUE(set.Open(false));
     EXPECT_EQ(set.Tell(), 0);
     EXPECT_EQ(set.Seek(GetParam().nTo, SEEK_SET), 0);
     EXPECT_EQ(set.Tell(), GetParam().nTo);
-    EXPECT_EQ(ReadAll(set), Widen(GetParam().strText));
+    EXPECT_EQ(ReadCodesToEnd(set), Widen(GetParam().strText));
 }
 
 INSTANTIATE_TEST_SUITE_P(BKASCFile, AscSeekTest, testing::ValuesIn(g_AscSeekCases),
@@ -438,19 +384,19 @@ INSTANTIATE_TEST_SUITE_P(BKASCFile, AscSeekTest, testing::ValuesIn(g_AscSeekCase
 TEST(BKASCFile, RawWordThenSeekBackLeavesTextWhole)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P", SetData("\x40\x0C" "abc"));
+    WriteRawAscSet(dir / "P", AscSetData("\x40\x0C" "abc"));
     CBKASCFile set(dir / "P.bin");
     ASSERT_TRUE(set.Open(false));
     EXPECT_EQ(set.ReadWord(), 0x0C40);
     EXPECT_EQ(set.Tell(), 2);
     EXPECT_EQ(set.Seek(0, SEEK_SET), 0);
-    EXPECT_EQ(ReadAll(set), u"\x40\x0C" u"abc");
+    EXPECT_EQ(ReadCodesToEnd(set), u"\x40\x0C" u"abc");
 }
 
 TEST(BKASCFile, PositionsCountFromCurrentChunk)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P", SetData(Letters(300)));
+    WriteRawAscSet(dir / "P", AscSetData(Letters(300)));
     CBKASCFile set(dir / "P.bin");
     ASSERT_TRUE(set.Open(false));
     for (int i = 0; i < 258; ++i)
@@ -479,14 +425,14 @@ TEST(BKASCFile, ClosedStreamPositionsAreZero)
 struct CAscHeaderCase { const char* szName; std::string strData; std::string strOut; };
 const CAscHeaderCase g_AscHeaderCases[] =   // {name, set data, what ConvertToWin writes (BK writer)}
 {
-    {"NoHeaderKeepsFirstBytes",      SetData("ab\ncd"),                                  "ab\ncd"},
-    {"HeaderSkipsToOffset",          SetData("\x40\x0C\x08\x00" "junkab\ncd"s),           "ab\ncd"},
+    {"NoHeaderKeepsFirstBytes",      AscSetData("ab\ncd"),                               "ab\ncd"},
+    {"HeaderSkipsToOffset",          AscSetData("\x40\x0C\x08\x00" "junkab\ncd"s),        "ab\ncd"},
     // The offset is a position in chunk 0; the text goes on through chunk 1.
-    {"HeaderTextSpansIntoChunkOne",  SetData("\x40\x0C\x10\x00"s + Letters(12) + Letters(300)),
+    {"HeaderTextSpansIntoChunkOne",  AscSetData("\x40\x0C\x10\x00"s + Letters(12) + Letters(300)),
                                      Letters(300)},
-    {"HeaderSpanningIntoChunkOne",   SetData("\x40\x0C\x2C\x01" + Letters(296) + Letters(50, 300)),
+    {"HeaderSpanningIntoChunkOne",   AscSetData("\x40\x0C\x2C\x01" + Letters(296) + Letters(50, 300)),
                                      Letters(50, 300)},
-    {"HeaderPastText",               SetData("\x40\x0C\x00\x04" "ab"s),                   ""},
+    {"HeaderPastText",               AscSetData("\x40\x0C\x00\x04" "ab"s),                ""},
 };
 
 void PrintTo(const CAscHeaderCase& c, std::ostream* os) { *os << c.szName; }
@@ -496,7 +442,7 @@ class AscHeaderSkipTest : public testing::TestWithParam<CAscHeaderCase> {};
 TEST_P(AscHeaderSkipTest, TextStartsAtOffset)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P", GetParam().strData);
+    WriteRawAscSet(dir / "P", GetParam().strData);
     {
         CBKASCFile reader(dir / "P.bin");
         CBKFile writer(dir / "out");
@@ -516,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(BKASCFile, AscHeaderSkipTest, testing::ValuesIn(g_AscHe
 TEST(BKASCFile, ChunkNameTakenByADirectoryFailsTheWholeSet)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P     .ASC", SetData("old"));
+    WriteRawAscSet(dir / "P     .ASC", AscSetData("old"));
     mkdir((dir / "P     .ASC #001.bin").c_str(), 0777);
     {
         CBKASCFile set(dir / "P");
@@ -528,8 +474,8 @@ TEST(BKASCFile, ChunkNameTakenByADirectoryFailsTheWholeSet)
         set.Close();
         EXPECT_EQ(set.GetErrorReason(), "chunk 1 could not be written: is a directory");
     }
-    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC.bin"), HEADER);
-    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC #000.bin"), Chunk(SetData("old")));
+    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC.bin"), g_strAscHeader);
+    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC #000.bin"), AscChunk(AscSetData("old")));
     EXPECT_EQ(ListDirectory(dir.Path()),
               (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC #001.bin", "P     .ASC.bin"}));
 }
@@ -539,7 +485,7 @@ TEST(BKASCFile, ChunkNameTakenByADirectoryFailsTheWholeSet)
 TEST(BKASCFile, FailedChunkDropsTheRest)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P     .ASC", SetData("old"));
+    WriteRawAscSet(dir / "P     .ASC", AscSetData("old"));
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
@@ -561,7 +507,7 @@ TEST(BKASCFile, FailedChunkDropsTheRest)
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &old, nullptr);
-    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("old"));
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), AscSetData("old"));
     EXPECT_EQ(ListDirectory(dir.Path()),
               (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC.bin"}));
 }
@@ -570,9 +516,9 @@ TEST(BKASCFile, FailedChunkDropsTheRest)
 TEST(BKASCFile, ShorterSetRemovesTheOldChunksBeyondIt)
 {
     CTempDir dir;
-    WriteRawSet(dir / "P     .ASC", SetData(Letters(700)));
+    WriteRawAscSet(dir / "P     .ASC", AscSetData(Letters(700)));
     WriteSet(dir / "P", u"new");
-    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), SetData("new"));
+    EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), AscSetData("new"));
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"P     .ASC #000.bin", "P     .ASC.bin"}));
 }
 
@@ -604,6 +550,6 @@ TEST(BKASCFile, WriterDestroyedWithoutFlushKeepsFullChunksOnly)
         for (const char ch : Letters(300))
             set.WriteChar(static_cast<uint8_t>(ch));
     }
-    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC.bin"), HEADER);
+    EXPECT_EQ(ReadFileBytes(dir / "P     .ASC.bin"), g_strAscHeader);
     EXPECT_EQ(ReadChunkData(dir / "P     .ASC"), Letters(256));
 }

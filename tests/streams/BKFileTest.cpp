@@ -2,25 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "streams/BKFile.h"
+#include "support/ReadToEnd.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;
 
 namespace {
-// Reads every code up to the end, as the converters do.
-std::u16string ReadAllCodes(CBKFile& file)
-{
-    std::u16string str;
-    while (!file.IsEOF())
-    {
-        const uint16_t ch = file.ReadChar();
-        if (file.IsEOF())
-            break;
-        str += static_cast<char16_t>(ch);
-    }
-    return str;
-}
-
 struct CBKReadCase { const char* szName; std::string strBytes; std::u16string strCodes; };
 
 const CBKReadCase g_BKReadCases[] =   // {name, file bytes, codes read}
@@ -41,7 +28,7 @@ TEST_P(BKFileReadTest, ReadsCodes)
     WriteFileBytes(dir / "f", GetParam().strBytes);
     CBKFile file(dir / "f");
     ASSERT_TRUE(file.Open(false));
-    EXPECT_EQ(ReadAllCodes(file), GetParam().strCodes);
+    EXPECT_EQ(ReadCodesToEnd(file), GetParam().strCodes);
     EXPECT_EQ(file.ReadChar(), 0);   // and it stays at its end
     EXPECT_TRUE(file.IsEOF());
 }

@@ -9,24 +9,18 @@ using namespace std::string_literals;
 
 #include "IconvText.h"
 #include "streams/WinFile.h"
+#include "support/ReadToEnd.h"
 #include "support/TempDir.h"
 
 namespace {
 using CUnits = std::vector<uint16_t>;
 
-// Reads as a converter does: ReadChar, then IsEOF at once; the code read at the end is dropped.
-// A bound on the reads catches a reader that never reaches its end.
+// Reads as a converter does (ReadCodesToEnd). A bound on the reads catches a reader that never
+// reaches its end.
 CUnits ReadUnits(CWinFile& file, size_t nMax)
 {
-    CUnits units;
-    while (!file.IsEOF() && units.size() <= nMax)
-    {
-        const uint16_t ch = file.ReadChar();
-        if (file.IsEOF())
-            break;
-        units.push_back(ch);
-    }
-    return units;
+    const std::u16string codes = ReadCodesToEnd(file, nMax);
+    return CUnits(codes.begin(), codes.end());
 }
 
 class WinFileTest : public testing::Test

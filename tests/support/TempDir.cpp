@@ -1,13 +1,10 @@
-// tests/support/TempDir.cpp: temporary directories and files for the unit tests.
+// tests/support/TempDir.cpp: temporary directories for the unit tests.
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 CTempDir::CTempDir()
 {
@@ -22,24 +19,6 @@ CTempDir::~CTempDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(m_strPath, ec);
-}
-
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes)
-{
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
-}
-
-std::string ReadFileBytes(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FileExists(const std::string& strPath)
-{
-    struct stat st;
-    return lstat(strPath.c_str(), &st) == 0;
 }
 
 std::vector<std::string> ListDirectory(const std::string& strDir)

@@ -1,7 +1,9 @@
-// tests/support/TempDir.h: a fresh directory per test, and whole-file reads and writes.
+// tests/support/TempDir.h: a fresh directory per test, and what a test needs to look into one.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "support/FileBytes.h"   // the whole-file reads and writes that go with it
 
 class CTempDir
 {
@@ -18,7 +20,4 @@ private:
     std::string m_strPath;
 };
 
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
-std::string ReadFileBytes(const std::string& strPath);   // empty if the file is missing
-bool FileExists(const std::string& strPath);
 std::vector<std::string> ListDirectory(const std::string& strDir);   // names, sorted; no . or ..
