@@ -1,7 +1,8 @@
 // convert/CodeScanner.h: what a reader's code is to the writers of BK editor files and to the
-// Vortex look-ahead: blank columns, a line end, the second half of a line-end pair, or a
-// character. The codes 1..8 of an Edasp or Vortex reader are blank runs; the line ends pair up
-// as CompletesLineEndPair says; a tab covers the columns to the next tab stop of the reader.
+// Vortex look-ahead: blank columns, a line end, the second half of a line-end pair, a control
+// code of a BK editor file, or a character. The codes 1..8 of an Edasp or Vortex reader are
+// blank runs; the line ends pair up as CompletesLineEndPair says; a tab covers the columns to
+// the next tab stop of the reader.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,10 @@ enum ECodeKind
     CODE_BLANKS,       // nBlanks blank columns: a space, a tab, a BK editor's run code
     CODE_LINE_END,     // a line end of its own
     CODE_PAIR_END,     // completes a pair such as CR LF: no line end of its own
+    // Any other code below 32 from an Edasp or Vortex file: an attribute switch (real Vortex
+    // texts use 16..31 around headings and words), or the 11s that pad a file to the end of its
+    // last disk block. It takes no column and goes to a BK editor file as the byte it was.
+    CODE_CONTROL,
     CODE_CHARACTER,    // anything else
 };
 
@@ -32,6 +37,7 @@ public:
     //  0, 10, 13 (otherwise)      line end                    its flag           ends
     //  32                         1 blank                     cleared            ends
     //  9                          blanks to the next stop     cleared            ends
+    //  <32 of a BK editor file    control                     cleared            ends
     //  any other                  character                   cleared            ends
     SKRIB_ALWAYS_INLINE ECodeKind Scan(uint16_t ch, int64_t nColumn, int64_t& nBlanks)
     {
@@ -64,7 +70,7 @@ public:
             nBlanks = NextTabStop(nColumn, m_nTab) - nColumn;
             return CODE_BLANKS;
         }
-        return CODE_CHARACTER;
+        return ch < 32 && m_nFormat != RUN_NONE ? CODE_CONTROL : CODE_CHARACTER;
     }
 
     int GetLineEnd() const { return m_nLineEnd; }   // the line-end memory

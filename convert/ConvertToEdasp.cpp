@@ -42,6 +42,7 @@ void WriteBlanks(TWriter& writer, CEdaspState& st)
 //  blanks      nothing yet                        + n         + n
 //  line end    10 (the code 0 through the BK set)  0           dropped
 //  pair end    nothing                            unchanged   unchanged
+//  control     the pending blanks, then the byte  unchanged   0
 //  character   the pending blanks, then the code  + 1         0
 template <class TWriter>
 SKRIB_ALWAYS_INLINE void OnCode(TWriter& writer, CEdaspState& st, ECodeKind nKind, uint16_t ch, int64_t nBlanks)
@@ -58,6 +59,11 @@ SKRIB_ALWAYS_INLINE void OnCode(TWriter& writer, CEdaspState& st, ECodeKind nKin
         st.m_nBlanks = 0;
         break;
     case CODE_PAIR_END:
+        break;
+    case CODE_CONTROL:
+        if (st.m_nBlanks > 0)
+            WriteBlanks(writer, st);
+        writer.WriteByte(ch);              // as it was, not as a picture of the BK set
         break;
     case CODE_CHARACTER:
         if (st.m_nBlanks > 0)

@@ -67,6 +67,20 @@ void OnLineEnd(CBaseFile& reader, TWriter& writer, CVortexState& st, int nLineEn
     st.m_nColumn = 0;
 }
 
+// A control code of a BK editor file takes no column and is no character of the text: the
+// line start, the indentation and the last character stay as they were, so the paragraph marks
+// are those of the text without it. The blanks before it go first, to keep the bytes in order.
+template <class TWriter>
+void OnControl(TWriter& writer, CVortexState& st, uint16_t ch)
+{
+    if (st.m_nBlanks > 0)
+    {
+        WriteBlankRun(writer, st.m_nBlanks);
+        st.m_nBlanks = 0;
+    }
+    writer.WriteByte(ch);
+}
+
 // The first character of a line that began after a line end sets the smallest indentation.
 template <class TWriter>
 SKRIB_ALWAYS_INLINE void OnCharacter(TWriter& writer, CVortexState& st, uint16_t ch)
@@ -91,6 +105,7 @@ SKRIB_ALWAYS_INLINE void OnCharacter(TWriter& writer, CVortexState& st, uint16_t
 //  blanks      nothing yet                             + n        + n      + n at a line start
 //  line end    10 or 0, as OnLineEnd chooses           0          dropped  0
 //  pair end    nothing                                 unchanged
+//  control     the blanks as one run, then the byte    unchanged  0        unchanged
 //  character   the blanks as one run, then the code    + 1        0
 template <class TReader, class TWriter>
 SKRIB_ALWAYS_INLINE void OnCode(TReader& reader, TWriter& writer, CVortexState& st, const CCodeScanner& scanner,
@@ -108,6 +123,9 @@ SKRIB_ALWAYS_INLINE void OnCode(TReader& reader, TWriter& writer, CVortexState& 
         OnLineEnd(reader, writer, st, scanner.GetLineEnd());
         break;
     case CODE_PAIR_END:
+        break;
+    case CODE_CONTROL:
+        OnControl(writer, st, ch);
         break;
     case CODE_CHARACTER:
         OnCharacter(writer, st, ch);

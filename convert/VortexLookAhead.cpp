@@ -12,6 +12,7 @@ bool EndsSentence(uint16_t ch)
 //  kind of the next code             the line end
 //  blanks (run codes, spaces, tabs)  counted in front of the next line, go on
 //  pair end (the LF of a CR LF)      passed over, go on
+//  control code of a BK editor file  passed over (it takes no column), go on
 //  line end                          hard: an empty line follows
 //  character                         hard if deeper than nMinIndent after ".!?:;", else soft
 //  the end of the input              hard
@@ -30,6 +31,7 @@ uint8_t CheckParagraphEnd(CBaseFile* pReader, int nLineEnd, int64_t nMinIndent, 
             nIndent += nBlanks;
             return true;
         case CODE_PAIR_END:
+        case CODE_CONTROL:
             return true;
         case CODE_LINE_END:
             return false;

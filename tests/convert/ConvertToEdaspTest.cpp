@@ -73,6 +73,16 @@ const CEdaspCase g_EdaspCases[] =   // {name, reader, tab, bytes in, Edasp bytes
     {"LineEndResetsColumn",         TEXT,   0, "abc\n" + S(8) + "x", "abc\n\x09x"},
     {"TrailingBlanksDropped",       TEXT,   0, "ab  \ncd",           "ab\ncd"},
     {"TrailingTabDropped",          TEXT,   0, "ab\t\r\ncd",         "ab\ncd"},
+    // Issue: the attribute codes of real Vortex texts (16..31) and the 11s that pad a file to
+    // its last disk block became pictures of the BK set (an arrow, a pilcrow, a plus sign).
+    // From a BK editor file they stay the bytes they were and take no column; from a PC text
+    // they are still pictures.
+    {"VortexAttributeCodesStay",    VORTEX, 0, "\x14" "ab\x10" "c",    "\x14" "ab\x10" "c"},
+    {"EdaspAttributeCodeStays",     EDASP,  0, "a\x12" "b",            "a\x12" "b"},
+    {"VortexPaddingStaysElevens",   VORTEX, 0, "ab\n\x0b\x0b\x0b",     "ab\n\x0b\x0b\x0b"},
+    {"AttributeTakesNoColumn",      VORTEX, 0, "ab\x14\x06" "cd",      "ab\x14\x09" "cd"},
+    {"BlanksBeforeAttributeGoFirst", VORTEX, 0, "a\x03\x14" "b",       "a\x03\x14" "b"},
+    {"TextControlCodesArePictures", TEXT,   0, "a\x14" "b\x0b",        "a\xa0" "b+"},
     {"BlanksAtEndDropped",          TEXT,   0, "ab \t ",             "ab"},
     {"BlankOnlyLineIsEmpty",        TEXT,   0, "a\n   \nb",          "a\n\nb"},
     {"NoFinalLineEndAdded",         TEXT,   0, "ab",                 "ab"},

@@ -93,6 +93,15 @@ const CVortexCase g_VortexCases[] =   // {name, reader, bytes in, Vortex bytes o
     // The byte 0 of a BK editor file is a line end of its own, not half of a pair.
     {"VortexSoftThenHardEndIsTwoLines", VORTEX, "a\0\nb"s,             "a\n\nb"},
     {"VortexHardThenSoftEndIsTwoLines", VORTEX, "a\n\0b"s,             "a\n\nb"},
+    // Control codes of a BK editor file (attribute switches, padding) stay the bytes they were,
+    // take no column and are no character of the text: paragraph marks are chosen as if they
+    // were not there.
+    {"VortexAttributeCodesStay",       VORTEX, "\x14" "ab\x10\x01" "cd", "\x14" "ab\x10\x01" "cd"},
+    {"AttributeAfterSentenceEndStillEndsIt", VORTEX, "ab\ncd.\x10\n\x02" "ef", "ab\0cd.\x10\n\x02" "ef"s},
+    {"AttributeAtNextLineStartIsPassedOver", VORTEX, "ab\ncd.\n\x14\x02" "ef", "ab\0cd.\n\x14\x02" "ef"s},
+    {"PaddingAfterTheLastLine",        VORTEX, "ab\n\x0b\x0b\x0b",         "ab\n\x0b\x0b\x0b"},
+    {"EdaspAttributeCodeStays",        EDASP, "a\x12 b",               "a\x12\x01" "b"},
+    {"TextControlCodeIsPicture",       TEXT, "a\x14" "b",              "a\xa0" "b"},
 };
 
 class ConvertToVortexTest : public testing::TestWithParam<CVortexCase> {};
