@@ -8,4 +8,30 @@ CBKFile::CBKFile(const CFileName& strName, ERunFormat nRunFormat) : CBaseFile(st
 
 CBKFile::~CBKFile() { Close(); }
 
-bool CBKFile::Open(bool bWrite) { return OpenFile(bWrite); }
+namespace {
+constexpr int64_t TAPE_HEAD = 4;   // load address and length, little-endian words
+} // namespace
+
+bool CBKFile::Open(bool bWrite)
+{
+    if (!OpenFile(bWrite))
+        return false;
+    if (!bWrite)
+        SkipTapeHead();
+    return true;
+}
+
+// Emulators and tape images keep a BK file as its load address, its length in bytes, then the
+// data. Where the length word is the size of what follows it, the text starts at byte 4 and
+// every position counts from there; otherwise reading starts at byte 0.
+void CBKFile::SkipTapeHead()
+{
+    const int64_t nSize = GetOpenedSize();
+    if (nSize < TAPE_HEAD)
+        return;
+    ReadWord();                                   // the load address, whatever it is
+    if (ReadWord() == nSize - TAPE_HEAD)
+        SetDataStart(TAPE_HEAD);                  // and here the data begins
+    else
+        CBaseFile::Seek(0, SEEK_SET);
+}

@@ -10,7 +10,9 @@ public:
     // nRunFormat tells a reader's converter how the editor codes its blank runs.
     explicit CBKFile(const CFileName& strName, ERunFormat nRunFormat = RUN_VORTEX);
     ~CBKFile() override;                          // closes the file
-    bool Open(bool bWrite) override;              // bytes as they are, no line-end translation
+    // Bytes as they are, no line-end translation. A reader steps over the head of a BK tape
+    // file: a load address and a length word that equals the size of the rest of the file.
+    bool Open(bool bWrite) override;
     // Defined here, so that a converter's loop can take them in.
     uint16_t ReadChar() override   // failed read: 0, then IsEOF
     {
@@ -18,4 +20,7 @@ public:
         return b == EOF ? 0 : BKToUnicode(static_cast<uint8_t>(b));
     }
     bool WriteChar(uint16_t ch) override { return PutRawByte(UnicodeToBK(ch)); }
+
+private:
+    void SkipTapeHead();
 };

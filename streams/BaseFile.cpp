@@ -141,6 +141,8 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     m_bWriting = false;
     m_bEOF = false;
     m_nBufferPos = 0;
+    m_nDataStart = 0;
+    m_nOpenedSize = st.st_size;
     m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
     m_bReading = true;
     m_Id = std::make_pair(st.st_dev, st.st_ino);
@@ -159,6 +161,8 @@ void CBaseFile::AttachWriter(int fd)
     m_bWriteFailed = false;
     m_nWriteError = 0;
     m_nBufferPos = 0;
+    m_nDataStart = 0;
+    m_nOpenedSize = 0;
     m_pNext = m_pReadEnd = m_pBuffer.get();
     m_pWriteEnd = m_pBuffer.get() + BUFFER_SIZE;
 }
@@ -277,7 +281,7 @@ int64_t CBaseFile::Tell()
 {
     if (m_nFd < 0)
         return 0;
-    return m_nBufferPos + (m_pNext - m_pBuffer.get());
+    return m_nBufferPos + (m_pNext - m_pBuffer.get()) - m_nDataStart;
 }
 
 // A reader's target inside the buffer only moves the pointer; elsewhere the descriptor moves
@@ -286,9 +290,11 @@ int CBaseFile::Seek(int64_t nOffset, int nOrigin)
 {
     if (m_nFd < 0)
         return 0;
-    int64_t nTarget = nOffset;
-    if (nOrigin == SEEK_CUR)
-        nTarget += Tell();
+    int64_t nTarget = nOffset;   // a file offset, from here on
+    if (nOrigin == SEEK_SET)
+        nTarget += m_nDataStart;
+    else if (nOrigin == SEEK_CUR)
+        nTarget += m_nBufferPos + (m_pNext - m_pBuffer.get());
     else if (nOrigin == SEEK_END)
     {
         struct stat st;
@@ -296,9 +302,9 @@ int CBaseFile::Seek(int64_t nOffset, int nOrigin)
             return -1;
         nTarget += st.st_size;
     }
-    else if (nOrigin != SEEK_SET)
+    else
         return -1;
-    if (nTarget < 0)
+    if (nTarget < m_nDataStart)
         return -1;
     if (m_bWriting)
     {

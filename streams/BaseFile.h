@@ -45,7 +45,8 @@ public:
     virtual uint16_t ReadWord();                  // little-endian; a lone last byte is the low half
     virtual bool WriteChar(uint16_t ch);
     virtual bool WriteByte(unsigned b) { return PutRawByte(b); }   // the low 8 bits are written
-    virtual int64_t Tell();                       // byte position, 0 when closed
+    virtual int64_t Tell();                       // byte position from the data's start,
+                                                  // 0 when closed
     virtual int Seek(int64_t nOffset, int nOrigin);   // 0 on success, -1 on failure
     // Closed, or a read met the end of the file or a read error. On an open file only a read
     // sets it, and it stays set until a Seek succeeds.
@@ -71,6 +72,10 @@ protected:
     // close failed (the reason is kept). A temporary output stays where it is.
     bool CloseFile();
     bool IsOpen() const { return m_nFd >= 0; }
+    // A reader's data may begin after a head of its own (a BK tape file's load address and
+    // length): Tell and Seek then count from nStart. OpenFile starts every file at 0.
+    void SetDataStart(int64_t nStart) { m_nDataStart = nStart; }
+    int64_t GetOpenedSize() const { return m_nOpenedSize; }   // a reader's size when opened
     void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
     void SetErrorFromErrno(int nError);
     void ClearErrorReason() { m_strError.clear(); }
@@ -117,6 +122,8 @@ private:
     uint8_t* m_pReadEnd = nullptr;
     uint8_t* m_pWriteEnd = nullptr;
     int64_t m_nBufferPos = 0;
+    int64_t m_nDataStart = 0;                    // the file offset that Tell calls 0
+    int64_t m_nOpenedSize = 0;
     int m_nFd = -1;
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open

@@ -55,11 +55,22 @@ const CWinCase g_WinCases[] =   // {name, reader format, tab, BK bytes in, KOI8R
     {"RussianLettersPassThrough", RUN_VORTEX, 0, "\xe1\xc2",         "\xe1\xc2"},
     {"EmptyInput",                RUN_VORTEX, 0, "",                 ""},
     {"NoFinalLineFeedAdded",      RUN_VORTEX, 0, "ab",               "ab"},
-    {"HeaderSkipped",             RUN_VORTEX, 0, "\x40\x0c\x08\x00" "junktext"s, "text"},
+    // One byte more than its length word says: a 40 0C header, not a tape file (see below).
+    {"HeaderSkipped",             RUN_VORTEX, 0, "\x40\x0c\x08\x00" "junktext!"s, "text!"},
     {"HeaderOffsetPastEnd",       RUN_VORTEX, 0, "\x40\x0c\xff\x00" "text"s,    ""},
     {"HeaderWithoutOffsetStartsAtZero", RUN_VORTEX, 0, "\x40\x0c",   "@"},
     {"NoHeaderKeepsFirstBytes",   RUN_VORTEX, 0, "\x40\x0d" "ab",    "@ab"},
     {"OneByteFile",               RUN_VORTEX, 0, "x",                "x"},
+    // A BK tape file: load address, then a length word that equals the size of the rest. Its
+    // text starts at byte 4, and the 40 0C rule looks at the text from there.
+    {"TapeFileStartsAtByteFour",  RUN_VORTEX, 0, "\x00\x02\x05\x00" "hello"s, "hello"},
+    {"TapeFileEdasp",             RUN_EDASP,  0, "\x00\x02\x04\x00" "he\x03y"s, "he   y"},
+    {"TapeFileOfFourBytesIsEmpty", RUN_VORTEX, 0, "\x00\x02\x00\x00"s, ""},
+    {"LengthWordNotMatchingIsText", RUN_VORTEX, 0, "AB\x07\x00" "xyz"s, "AB" + S(7) + "\nxyz"},
+    // Issue: a tape file loaded at 0C40 was taken for a 40 0C header and lost its text.
+    {"TapeFileLoadedAt0C40",      RUN_VORTEX, 0, "\x40\x0c\x08\x00" "junktext"s, "junktext"},
+    {"TapeFileThenEditorHeader",  RUN_VORTEX, 0, "\x00\x02\x0a\x00" "\x40\x0c\x06\x00" "xytext"s, "text"},
+    {"ShorterThanATapeHead",      RUN_VORTEX, 0, "\x00\x02\x00"s,  "\n" + S(2) + "\n"},
 };
 
 class ConvertToWinTest : public testing::TestWithParam<CWinCase> {};

@@ -62,6 +62,20 @@ const CCliCase g_BKCases[] =   // {name, arguments, input files, stdout, output 
     {"BrokenAscHeaderIsReported", "-ib -o8 X.ASC.bin", {{"X.ASC.bin", g_strAscHeader + "!"}},
      "Преобразование Basic ASC -> Unicode UTF-8\nX.ASC.bin -> X.ASC.txt\n"
      "Ошибка! X.ASC.bin не открывается.\n" + Done(1), {}},
+    // A BK tape file (load address, length of the rest, data) is read from its byte 4 into
+    // every output; attribute codes and padding of a BK editor file stay bytes in BK outputs.
+    {"TapeVortexToUtf8", "-iv -o8 t.vxt", {{"t.vxt", "\x00\x02\x06\x00" "ab\x01" "cd\n"s}},
+     "Преобразование Vortex -> Unicode UTF-8\nt.vxt -> t.txt\n" + Done(1),
+     {{"t.txt", "\xef\xbb\xbf" "ab cd\r\n"}}},
+    {"TapeVortexToEdasp", "-iv -oe t.vxt", {{"t.vxt", "\x40\x0c\x06\x00" "ab\x01" "cd\n"s}},
+     "Преобразование Vortex -> Edasp\nt.vxt -> t.edp\n" + Done(1),
+     {{"t.edp", "ab cd\n"}}},
+    {"TapeEdaspToAscSet", "-ie -ob t.edp", {{"t.edp", "\x00\x02\x03\x00" "1\x03" "2"s}},
+     "Преобразование Edasp -> Basic ASC\nt.edp -> t.asc\n" + Done(1),
+     {{"t     .ASC.bin", g_strAscHeader}, {"t     .ASC #000.bin", AscFullChunk("1   2\x1a")}}},
+    {"AttributeCodesVortexToEdasp", "-iv -oe h.vxt", {{"h.vxt", "\x14\"HDD\"\x10\n\x0b\x0b"}},
+     "Преобразование Vortex -> Edasp\nh.vxt -> h.edp\n" + Done(1),
+     {{"h.edp", "\x14\"HDD\"\x10\n\x0b\x0b"}}},
     // The set's header would land on the input itself: the input is never emptied.
     {"AscWriterNeverOverwritesItsInput", "-iv -ob PROGRA.ASC.bin", {{"PROGRA.ASC.bin", "keep"}},
      "Преобразование Vortex -> Basic ASC\nPROGRA.ASC.bin -> PROGRA.ASC.asc\n"
