@@ -15,6 +15,8 @@ constexpr int64_t EDASP_MAX_RUN = 7;
 constexpr int VORTEX_RUN_DIGITS = 4;    // a reader takes at most four run codes as one run
 
 bool IsCharacterByte(uint8_t b) { return b >= 0x20; }
+// A control code of a BK editor file, kept as its byte.
+bool IsControlByte(uint8_t b) { return b > 10 && b < 0x20 && b != 13; }
 
 std::string At(size_t i) { return "offset " + std::to_string(i); }
 
@@ -22,7 +24,7 @@ std::string At(size_t i) { return "offset " + std::to_string(i); }
 // fails when a group is not followed by a character byte.
 template <typename FIsBlank, typename FGroup>
 void ForEachBlankGroup(const std::string& strFile, FIsBlank fnIsBlank, FGroup fnGroup,
-                       const char* szFormat)
+                       const char* szFormat, bool bControls)
 {
     for (size_t i = 0; i < strFile.size();)
     {
@@ -34,7 +36,8 @@ void ForEachBlankGroup(const std::string& strFile, FIsBlank fnIsBlank, FGroup fn
         const size_t nBegin = i;
         while (i < strFile.size() && fnIsBlank(static_cast<uint8_t>(strFile[i])))
             ++i;
-        if (i == strFile.size() || !IsCharacterByte(static_cast<uint8_t>(strFile[i])))
+        const uint8_t bNext = i == strFile.size() ? 0 : static_cast<uint8_t>(strFile[i]);
+        if (i == strFile.size() || !(IsCharacterByte(bNext) || (bControls && IsControlByte(bNext))))
             FuzzFail(szFormat, "blanks not followed by a character at " + At(i));
         fnGroup(nBegin, i);
     }
@@ -140,12 +143,12 @@ void CheckVortexText(const std::string& strFile, const std::u16string& written)
 }
 } // namespace
 
-void CheckEdaspBytes(const std::string& strFile, const std::u16string* pWritten)
+void CheckEdaspBytes(const std::string& strFile, const std::u16string* pWritten, bool bControls)
 {
     for (size_t i = 0; i < strFile.size(); ++i)
     {
         const uint8_t b = static_cast<uint8_t>(strFile[i]);
-        if (b == 0 || b == 8 || (b > 10 && b < 0x20))
+        if (b == 0 || b == 8 || (b > 10 && b < 0x20 && !(bControls && IsControlByte(b))))
             FuzzFail("Edasp output holds a byte no Edasp writer writes",
                      std::to_string(b) + " at " + At(i));
     }
@@ -163,7 +166,7 @@ void CheckEdaspBytes(const std::string& strFile, const std::u16string* pWritten)
         if (nEnd - nBegin == 1 && strFile[nBegin] == 1)
             FuzzFail("Edasp single blank written as run byte 1", At(nBegin));
     };
-    ForEachBlankGroup(strFile, isBlank, checkGroup, "Edasp output");
+    ForEachBlankGroup(strFile, isBlank, checkGroup, "Edasp output", bControls);
     if (!pWritten)
         return;
     const std::string strWant = ExpectedEdasp(*pWritten);
@@ -178,18 +181,18 @@ void CheckEdaspBytes(const std::string& strFile, const std::u16string* pWritten)
     }
 }
 
-void CheckVortexBytes(const std::string& strFile, const std::u16string* pWritten)
+void CheckVortexBytes(const std::string& strFile, const std::u16string* pWritten, bool bControls)
 {
     for (size_t i = 0; i < strFile.size(); ++i)
     {
         const uint8_t b = static_cast<uint8_t>(strFile[i]);
-        if (b == 9 || (b > 10 && b < 0x20))
+        if (b == 9 || (b > 10 && b < 0x20 && !(bControls && IsControlByte(b))))
             FuzzFail("Vortex output holds a byte no Vortex writer writes",
                      std::to_string(b) + " at " + At(i));
     }
     ForEachBlankGroup(
         strFile, [](uint8_t b) { return b >= 1 && b <= 8; }, [](size_t, size_t) {},
-        "Vortex output");
+        "Vortex output", bControls);
     if (pWritten)
         CheckVortexText(strFile, *pWritten);
 }

@@ -92,8 +92,17 @@ std::u16string RunConvertToWin(const CFuzzSource& source, const CSourceGuard& gu
     return written;
 }
 
+// A BK editor file whose second word is its size minus 4 is read as a tape file, from its byte
+// 4: a text written here that happens to begin that way does not read back whole, by design.
+bool LooksLikeTapeFile(const std::string& strFile)
+{
+    return strFile.size() >= 4
+           && static_cast<uint8_t>(strFile[2]) + 256u * static_cast<uint8_t>(strFile[3]) == strFile.size() - 4;
+}
+
 void RunConvertToBK(const CFuzzSource& source, const CSourceGuard& guard, CConverter fnConvert,
-                    ERunFormat nFormat, const std::u16string* pWritten, const CPicture* pWant)
+                    ERunFormat nFormat, const std::u16string* pWritten, const CPicture* pWant,
+                    bool bControls)
 {
     const std::string strMid = FuzzPath(nFormat == RUN_EDASP ? "mid.edp" : "mid.vxt");
     RemoveFile(strMid);
@@ -103,10 +112,10 @@ void RunConvertToBK(const CFuzzSource& source, const CSourceGuard& guard, CConve
     std::string strFile;
     FuzzCheck(ReadFileBytes(strMid, strFile), "a BK converter left no output file");
     if (nFormat == RUN_EDASP)
-        CheckEdaspBytes(strFile, pWritten);
+        CheckEdaspBytes(strFile, pWritten, bControls);
     else
-        CheckVortexBytes(strFile, pWritten);
-    if (pWant)
+        CheckVortexBytes(strFile, pWritten, bControls);
+    if (pWant && !LooksLikeTapeFile(strFile))
         ExpectSamePicture(*pWant,
                           WrittenByConvertToWin(std::unique_ptr<CBaseFile>(new CBKFile(strMid, nFormat))),
                           nFormat == RUN_EDASP ? "Edasp output reads back otherwise"
@@ -176,13 +185,14 @@ void FuzzConvert(const CFuzzSource& source)
     const bool bFaithful = IsFaithfulSource(codes, nFormat);
     if (bFaithful && nFormat == RUN_NONE && written != ExpectedWrittenCodes(codes, nTab))
         FuzzFail("ConvertToWin wrote other characters than the source holds");
+    const bool bControls = HasBKControlCodes(codes, nFormat);
     const CPicture want = bFaithful ? PictureThroughBKSet(written) : CPicture();
     const CPicture* pWant = bFaithful ? &want : nullptr;
-    const std::u16string* pWritten = bFaithful ? &written : nullptr;
+    const std::u16string* pWritten = bFaithful && !bControls ? &written : nullptr;
 
-    RunConvertToBK(source, guard, ConvertToEdasp, RUN_EDASP, pWritten, pWant);
+    RunConvertToBK(source, guard, ConvertToEdasp, RUN_EDASP, pWritten, pWant, bControls);
     if (source.m_nKind == SOURCE_BASIC_ASC)
         return;
-    RunConvertToBK(source, guard, ConvertToVortex, RUN_VORTEX, pWritten, pWant);
-    RunConvertToBasicAsc(source, guard, pWritten, pWant);
+    RunConvertToBK(source, guard, ConvertToVortex, RUN_VORTEX, pWritten, pWant, bControls);
+    RunConvertToBasicAsc(source, guard, pWritten, bControls ? nullptr : pWant);
 }

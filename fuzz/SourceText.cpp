@@ -7,7 +7,18 @@ constexpr char16_t TAB = 9;
 constexpr char16_t LF = 10;
 constexpr char16_t CR = 13;
 constexpr char16_t HEADER_MARK = 0x0C40;   // the bytes 40 0C read as one UTF-16LE unit
+constexpr char16_t HEADER_FORM = 0x0C;      // the second byte of a 40 0C header, as a BK code
 } // namespace
+
+bool HasBKControlCodes(const std::u16string& codes, ERunFormat nFormat)
+{
+    if (nFormat == RUN_NONE)
+        return false;
+    for (const char16_t ch : codes)
+        if (ch > LF && ch < 0x20 && ch != CR)
+            return true;
+    return false;
+}
 
 bool IsFaithfulSource(const std::u16string& codes, ERunFormat nFormat)
 {
@@ -16,7 +27,7 @@ bool IsFaithfulSource(const std::u16string& codes, ERunFormat nFormat)
         const char16_t ch = codes[i];
         if (nFormat != RUN_NONE)
         {
-            if (ch > LF && ch < 0x20)
+            if (ch == CR || (i == 1 && ch == HEADER_FORM && codes[0] == u'@'))
                 return false;
         }
         else if (ch < 0x20 && ch != TAB && ch != LF
