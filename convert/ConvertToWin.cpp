@@ -23,10 +23,18 @@ void SkipHeader(CBaseFile* pReader)
 
 struct CWinState
 {
-    explicit CWinState(ERunFormat nFormat) : m_Run(nFormat) {}
+    CWinState(ERunFormat nFormat, bool bKeepTabs) : m_bKeepTabs(bKeepTabs), m_Run(nFormat) {}
     int64_t m_nColumn = 0;
+    bool m_bKeepTabs;           // the writer's form asks for tabs as they were read
     CBlankRun m_Run;
 };
+
+// Whether the writer keeps tabs: only a Windows text file with that form does.
+bool KeepsTabs(CBaseFile* pWriter)
+{
+    const CWinFile* pWin = dynamic_cast<const CWinFile*>(pWriter);
+    return pWin && pWin->GetTextForm().m_bTabs;
+}
 
 template <class TWriter>
 void WriteSpaces(TWriter& writer, CWinState& st, int64_t nCount)
@@ -40,6 +48,7 @@ void WriteSpaces(TWriter& writer, CWinState& st, int64_t nCount)
 //  0, 10         a line feed                     0               ends
 //  1..8          code x weight spaces            + the spaces    goes on
 //  9             spaces to the next tab stop     the stop        ends
+//                (the tab itself, if kept)
 //  11..31        nothing (13 and 26 among them)  unchanged       ends
 //  32 and up     the code                        + 1             ends
 template <class TReader, class TWriter>
@@ -55,6 +64,11 @@ void OnControlCode(TReader& reader, TWriter& writer, CWinState& st, uint16_t ch)
     {
         writer.WriteChar(10);
         st.m_nColumn = 0;
+    }
+    else if (ch == 9 && st.m_bKeepTabs)
+    {
+        writer.WriteChar(9);
+        st.m_nColumn = NextTabStop(st.m_nColumn, reader.GetTab());
     }
     else if (ch == 9)
         WriteSpaces(writer, st, NextTabStop(st.m_nColumn, reader.GetTab()) - st.m_nColumn);
@@ -82,7 +96,7 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
     if (!OpenStreams(pReader, pWriter))
         return;
     SkipHeader(pReader);
-    CWinState st(pReader->GetRunFormat());
+    CWinState st(pReader->GetRunFormat(), KeepsTabs(pWriter));
     WithTypedStreams(*pReader, *pWriter, [&st](auto& reader, auto& writer)
     {
         ForEachCode(reader, [&](uint16_t ch)

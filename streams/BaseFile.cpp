@@ -102,6 +102,23 @@ void CBaseFile::SetErrorFromErrno(int nError)
     }
 }
 
+// A descriptor of its own on the file that UseDescriptor named: reading starts at its first
+// byte, with a position of its own.
+int CBaseFile::OpenGivenDescriptor(bool bWrite, struct stat& st)
+{
+    const int fd = fcntl(m_nGivenFd, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0 || bWrite)
+        return fd;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lseek(fd, 0, SEEK_SET) != 0)
+    {
+        const int nError = errno ? errno : ENODEV;
+        close(fd);
+        errno = nError;
+        return -1;
+    }
+    return fd;
+}
+
 bool CBaseFile::IsBeingRead(const CFileName& strName)
 {
     struct stat st;
@@ -113,7 +130,9 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     CBaseFile::Close();
     struct stat st;
     int fd;
-    if (bWrite)
+    if (m_nGivenFd >= 0)
+        fd = OpenGivenDescriptor(bWrite, st);
+    else if (bWrite)
     {
         if (IsBeingRead(strPath))
         {

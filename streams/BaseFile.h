@@ -58,6 +58,11 @@ public:
     const std::string& GetErrorReason() const { return m_strError; }
     // True when strName leads (through links too) to a file that a stream of this process reads.
     static bool IsBeingRead(const CFileName& strName);
+    // Opens use fd instead of the name: a reader reads the regular file that fd is open on
+    // from its start (standard input spooled to a file), a writer writes to fd as it is
+    // (standard output), in place. The stream works on a copy of fd and never closes fd itself.
+    // The name stays what the stream is called in messages.
+    void UseDescriptor(int fd) { m_nGivenFd = fd; }
 
 protected:
     // Opens m_strName as a binary file. Reading accepts regular files only, so a FIFO or a
@@ -110,6 +115,7 @@ protected:
     ERunFormat m_nRunFormat = RUN_NONE;
 
 private:
+    int OpenGivenDescriptor(bool bWrite, struct stat& st);
     int FillAndGet();
     bool FlushAndPut(unsigned b);
     bool Flush();
@@ -125,6 +131,7 @@ private:
     int64_t m_nDataStart = 0;                    // the file offset that Tell calls 0
     int64_t m_nOpenedSize = 0;
     int m_nFd = -1;
+    int m_nGivenFd = -1;                         // UseDescriptor's, or -1: open by name
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open
     bool m_bWriteFailed = false;                 // nothing more goes to this file

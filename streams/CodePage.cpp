@@ -59,3 +59,9 @@ const CCodePage& CCodePage::Get1251()
     static const CCodePage s_Page("CP1251");
     return s_Page;
 }
+
+const CCodePage& CCodePage::GetKoi8r()
+{
+    static const CCodePage s_Page("KOI8-R");
+    return s_Page;
+}

@@ -8,6 +8,7 @@ class CCodePage
 public:
     static const CCodePage& Get866();    // iconv's "IBM866"
     static const CCodePage& Get1251();   // iconv's "CP1251"
+    static const CCodePage& GetKoi8r();  // iconv's "KOI8-R"
 
     // False when the system has no converter for the page; the tables are then unusable.
     bool IsReady() const { return m_bReady; }

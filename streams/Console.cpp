@@ -51,8 +51,17 @@ const char g_szUsageMore[] =
     "  --exit-code - exit with 0 when every file converted, 1 when any file failed\n"
     "      or was refused, 2 on a usage error (then nothing is converted).\n"
     "  -V (--version) - print the version.\n"
+    "  r - KOI8-R as Unix mail and manual pages have it (input and output);\n"
+    "      k is the BK computer's own set.\n"
     "  Encoding names stand for mode letters: utf8 (output 8, input a),\n"
-    "      utf16 and utf-16le (u), cp1251 and 1251 (w), cp866 and 866 (o).\n"
+    "      utf16 and utf-16le (u), cp1251 and 1251 (w), cp866 and 866 (o),\n"
+    "      koi8-r (r).\n"
+    "  --lf - line ends as LF, not CR LF; --no-bom - no byte-order mark;\n"
+    "  --keep-tabs - tabs stay tabs; --unix - all three (Windows text outputs).\n"
+    "  - (a file argument) - standard input; its output goes to standard output.\n"
+    "  -c (--stdout) - every output to standard output. With - or -c the lines\n"
+    "      of the run go to standard error.\n"
+    "  --detect - print \"NAME: ENCODING\" for each file and write nothing.\n"
     "  Every output is written to a temporary file beside it and renamed once\n"
     "      complete: an output that fails leaves the old file as it was.\n";
 
@@ -68,13 +77,16 @@ const char g_szMsgDetected[] = "Автоопределение кодировк�
 
 namespace {
 bool g_bQuiet = false;
+bool g_bToStandardError = false;
+
+FILE* LineStream() { return g_bToStandardError ? stderr : stdout; }
 } // namespace
 
 void ConsolePrint(const char* szFormat, ...)
 {
     va_list args;
     va_start(args, szFormat);
-    vfprintf(stdout, szFormat, args);
+    vfprintf(LineStream(), szFormat, args);
     va_end(args);
 }
 
@@ -84,11 +96,21 @@ void ConsoleProgress(const char* szFormat, ...)
         return;
     va_list args;
     va_start(args, szFormat);
+    vfprintf(LineStream(), szFormat, args);
+    va_end(args);
+}
+
+void ConsoleData(const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
     vfprintf(stdout, szFormat, args);
     va_end(args);
 }
 
 void SetConsoleQuiet(bool bQuiet) { g_bQuiet = bQuiet; }
+
+void SetConsoleToStandardError(bool bToStandardError) { g_bToStandardError = bToStandardError; }
 
 void ConsoleReason(const char* szName, const std::string& strReason)
 {

@@ -22,6 +22,11 @@ void ConsolePrint(const char* szFormat, ...) __attribute__((format(printf, 1, 2)
 // count), unless the run is quiet.
 void ConsoleProgress(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void SetConsoleQuiet(bool bQuiet);
+// Sends the usage text, the error lines and the progress lines to standard error instead, when
+// standard output carries data (a converted text, the --detect lines).
+void SetConsoleToStandardError(bool bToStandardError);
+// A line of data on standard output (a --detect line), whatever the other lines do.
+void ConsoleData(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // "skrib: NAME: REASON" on standard error, after whatever standard output holds so far.
 void ConsoleReason(const char* szName, const std::string& strReason);

@@ -51,6 +51,12 @@ public:
         CountByte(g);
         m_Utf8.Feed(g);
         CountPairs(m_nPrevious, g);
+        // ё and Ё of KOI8-R (A3, B3; box pieces in the BK set) between two letter bytes.
+        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
+        m_nOddTotal += m_nFed & 1;
+        m_nOddZeroOr4 += (m_nFed & 1) & (g == 0 || g == 4);
+        ++m_nFed;
+        m_nBeforePrevious = m_nPrevious;
         m_nPrevious = g;
     }
     // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
@@ -64,6 +70,10 @@ public:
         const double fT = fH * 33.3;
         if (m_fCount04 >= fT && m_fCount80to9F + m_fCountB0toCF < fH * 10)
             return ENC_UTF16LE;
+        // Text with Latin words, digits and spaces in UTF-16LE has few bytes 04, but nearly
+        // all its high bytes (odd offsets) are 00 or 04; no single-byte or UTF-8 text has that.
+        if (m_nFed >= 2 && m_nOddZeroOr4 * 10 >= m_nOddTotal * 9)
+            return ENC_UTF16LE;
         const bool bUtf8Letters = m_fCountD0 + m_fCountD1 >= fT
                                   && std::fabs(m_fCountD1 - m_fCount80to9F) < fH
                                   && std::fabs(m_fCountD0 - m_fCountB0toCF) < fH;
@@ -75,7 +85,9 @@ public:
         const uint32_t nScoreKOI8 = Score(m_nPairsUpper, m_nBadKOI8);
         if (nScore866 >= nScore1251 && nScore866 >= nScoreKOI8)
             return ENC_OEM866;
-        return nScore1251 >= nScoreKOI8 ? ENC_WIN1251 : ENC_KOI8R;
+        if (nScore1251 >= nScoreKOI8)
+            return ENC_WIN1251;
+        return m_bKoi8Yo ? ENC_KOI8_R : ENC_KOI8R;
     }
 
 private:
@@ -146,6 +158,11 @@ private:
     int m_nBad1251 = 0;          // ... rejected when read as code page 1251
     int m_nBadKOI8 = 0;          // ... rejected when read as KOI8R
     int m_nPrevious = 0;         // the byte before, 0 at the start
+    int m_nBeforePrevious = 0;
+    uint64_t m_nFed = 0;         // bytes examined; the next one stands at this offset
+    uint64_t m_nOddTotal = 0;    // bytes at odd offsets
+    uint64_t m_nOddZeroOr4 = 0;  // ... that are 00 or 04
+    bool m_bKoi8Yo = false;      // A3 or B3 between two bytes C0..FF
     bool m_bSaturated = false;   // a pair count reached MAX_PAIRS
     CUtf8Check m_Utf8;
     uint32_t m_aMet866[32] = {};     // pairs met: row = first letter, bit = second letter

@@ -11,7 +11,7 @@ namespace {
 const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark
 const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
 
-bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_UTF16LE; }
+bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_KOI8_R; }
 
 // The character of each byte of a KOI8R text: the BK set, except 0x7F, which stays U+007F.
 const uint16_t* GetKOI8Table()
@@ -54,6 +54,8 @@ bool CWinFile::Open(bool bWrite)
             m_nEncoding = ENC_UTF16LE;
         if (!CanConvert() || !OpenFile(true))
             return false;
+        if (m_Form.m_bNoMark)
+            return true;
         if (m_nEncoding == ENC_UTF8)
             PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
         else if (m_nEncoding == ENC_UTF16LE)
@@ -73,7 +75,7 @@ bool CWinFile::Open(bool bWrite)
     return true;
 }
 
-// The encoding is one of 1..5 and the system can convert it; else the reason is kept.
+// The encoding is one of 1..6 and the system can convert it; else the reason is kept.
 bool CWinFile::CanConvert()
 {
     if (!IsKnownEncoding(m_nEncoding))
@@ -91,17 +93,18 @@ bool CWinFile::SelectCodePage()
 {
     m_pByteToUnicode = nullptr;
     m_pUnicodeToByte = nullptr;
-    m_bCrLf = m_nEncoding != ENC_KOI8R;
+    m_bCrLf = m_nEncoding != ENC_KOI8R && !m_Form.m_bLineFeeds;
     m_chInlineUTF8 = m_nEncoding == ENC_UTF8 ? INLINE_UTF8_LIMIT : 0;
     if (m_nEncoding == ENC_KOI8R)
     {
         m_pByteToUnicode = GetKOI8Table();
         m_pUnicodeToByte = g_BKConversion.GetToBKTable();
     }
-    else if (m_nEncoding == ENC_OEM866 || m_nEncoding == ENC_WIN1251)
+    else if (m_nEncoding == ENC_OEM866 || m_nEncoding == ENC_WIN1251 || m_nEncoding == ENC_KOI8_R)
     {
-        const CCodePage& page = m_nEncoding == ENC_OEM866 ? CCodePage::Get866()
-                                                          : CCodePage::Get1251();
+        const CCodePage& page = m_nEncoding == ENC_OEM866    ? CCodePage::Get866()
+                              : m_nEncoding == ENC_WIN1251   ? CCodePage::Get1251()
+                                                             : CCodePage::GetKoi8r();
         if (!page.IsReady())
             return false;
         m_pByteToUnicode = page.GetToUnicodeTable();

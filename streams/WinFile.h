@@ -1,6 +1,7 @@
-// streams/WinFile.h: PC text files in KOI8R (the BK set), code pages 866 and 1251, UTF-8 and
-// UTF-16LE. Reading detects the encoding first and reports it; writing adds the byte-order mark
-// of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R.
+// streams/WinFile.h: PC text files in KOI8R (the BK set), code pages 866 and 1251, KOI8-R, UTF-8
+// and UTF-16LE. Reading detects the encoding first and reports it; writing adds the byte-order
+// mark of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R,
+// unless the file's form (CTextForm) says otherwise.
 #pragma once
 #include "streams/BaseFile.h"
 #include "streams/Encodings.h"
@@ -9,6 +10,15 @@
 #include <string>
 
 constexpr uint16_t LINE_FEED_CODE = 10;
+
+// How a written file looks beyond its encoding: the switches of a Linux user. All off is the
+// classic form: CR LF line ends, a byte-order mark in UTF-8 and UTF-16LE, tabs expanded.
+struct CTextForm
+{
+    bool m_bLineFeeds = false;    // a line feed is stored as LF alone
+    bool m_bNoMark = false;       // no byte-order mark at the start
+    bool m_bTabs = false;         // a tab read is written as a tab (the converter asks for it)
+};
 
 class CWinFile final : public CBaseFile
 {
@@ -23,6 +33,9 @@ public:
     int Seek(int64_t nOffset, int nOrigin) override;
 
     int GetEncoding() const { return m_nEncoding; }
+    // For a writer, before Open.
+    void SetTextForm(const CTextForm& form) { m_Form = form; }
+    const CTextForm& GetTextForm() const { return m_Form; }
     // Names the encoding of the file by its byte-order mark or its letter statistics (1..5);
     // ENC_AUTO when the file cannot be opened at all. Opens the file by itself and leaves the
     // stream closed; prints nothing.
@@ -61,8 +74,9 @@ private:
     static constexpr uint16_t INLINE_UTF8_LIMIT = 0x800;   // UTF-8 of 1 and 2 bytes below it
 
     int m_nEncoding;
+    CTextForm m_Form;
     uint64_t m_nByteCount = 0;
-    // The single-byte encodings (KOI8R, 866, 1251) once Open has chosen the file's encoding:
+    // The single-byte encodings (KOI8R, 866, 1251, KOI8-R) once Open has chosen the encoding:
     // the character of each byte, the byte of each character, and whether a line feed is
     // stored as CR LF. Null in the Unicode encodings.
     const uint16_t* m_pByteToUnicode = nullptr;

@@ -109,9 +109,11 @@ bool CWinFile::WriteOtherChar(uint16_t ch)
     }
 }
 
-// 0D 0A; 0D 00 0A 00 in UTF-16LE.
+// 0D 0A (0D 00 0A 00 in UTF-16LE), or a line feed alone when the form asks for it.
 bool CWinFile::PutLineEnd()
 {
+    if (!m_bCrLf)
+        return m_nEncoding == ENC_UTF16LE ? PutRawBytes(LINE_FEED_CODE, 0) : PutRawByte(LINE_FEED_CODE);
     if (m_nEncoding == ENC_UTF16LE)
         return PutRawByte(CARRIAGE_RETURN) && PutRawByte(0) && PutRawByte(LINE_FEED_CODE)
                && PutRawByte(0);

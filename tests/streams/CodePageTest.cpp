@@ -1,5 +1,5 @@
-// tests/streams/CodePageTest.cpp: code pages 866 and 1251 against the C library's converter,
-// every byte and every code unit.
+// tests/streams/CodePageTest.cpp: code pages 866 and 1251 and KOI8-R against the C library's
+// converter, every byte and every code unit.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -16,6 +16,7 @@ const CPageCase g_Pages[] =
 {
     {"CP866", "IBM866", &CCodePage::Get866},
     {"CP1251", "CP1251", &CCodePage::Get1251},
+    {"KOI8R", "KOI8-R", &CCodePage::GetKoi8r},
 };
 
 // One conversion through iconv; false when iconv rejects the input.

@@ -201,9 +201,18 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     {"Utf8MarkBeforeKoi8Text",      Bytes("\xEF\xBB\xBF\xF0\xD2\xC9"), ENC_UTF8},
     {"HalfUtf8MarkIs866",           Bytes("\xEF\xBB"),                 ENC_OEM866},
     {"Utf8MarkWithWrongThirdByte",  Bytes("\xEF\xBB" "A"),             ENC_OEM866},
-    // UTF-16LE without a mark: letters must be at least 66.6% of the characters.
+    // UTF-16LE without a mark: letters at least 66.6% of the characters, or nearly all the high
+    // bytes (odd offsets) 00 or 04, as in text with Latin words, digits and spaces.
     {"Utf16Letters666Spaces334",    [] { return Utf16Letters(666, 334); }, ENC_UTF16LE},
-    {"Utf16Letters665Spaces335",    [] { return Utf16Letters(665, 335); }, ENC_OEM866},
+    {"Utf16Letters665Spaces335",    [] { return Utf16Letters(665, 335); }, ENC_UTF16LE},
+    // Issue: mostly Latin UTF-16LE without a mark was read as code page 866.
+    {"Utf16MostlyLatin",            [] { return Repeat("T\0h\0e\0 \0" "1\0" "9\0" "9\0" "5\0 \0"s, 40) + Utf16Letters(3, 0); },
+                                    ENC_UTF16LE},
+    {"Utf16NineTenthsOfHighBytes",  [] { return Repeat("a\0b\0c\0d\0e\0f\0g\0h\0i\0" "jk"s, 10); }, ENC_UTF16LE},
+    {"Utf16UnderNineTenths",        [] { return Repeat("a\0b\0c\0d\0e\0f\0g\0h\0" "ijkl"s, 10); }, ENC_OEM866},
+    {"Text1251WithANulHereAndThere", [] { return Repeat("\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\0"s, 20); }, ENC_WIN1251},
+    {"TwoBytesWithNulAtOddOffset",  Bytes("A\0"s),                    ENC_UTF16LE},
+    {"OneByteNeverByTheHighBytes",  Bytes("A"),                        ENC_OEM866},
     {"Utf16LetterThenOddByte",      Bytes("\x30\x04\x31"),             ENC_UTF16LE},
     {"LoneByte4IsUtf16",            Bytes("\x04"),                     ENC_UTF16LE},
     // UTF-8 without a mark: the letter test, or valid multi-byte UTF-8.
@@ -246,6 +255,15 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     {"NoStopBelow255",              [] { return Words866(200, 50); }, ENC_WIN1251},
     {"StopAt255UpperHidesLaterBadPairs", [] { return WordsUpper(255, 40, 0); }, ENC_WIN1251},
     {"UpperNoStopBelow255",         [] { return WordsUpper(200, 40, 0); }, ENC_KOI8R},
+    // Issue: a KOI8-R text from a PC was taken for the BK set and lost its ё and Ё. A3 or B3
+    // between two letters is the standard KOI8-R; alone after a blank it stays the BK set.
+    {"Koi8rYoBetweenLetters",       [] { return IconvFromUtf8("Учёт всех её счетов ведёт бухгалтер.\r\n", "KOI8-R"); },
+                                    ENC_KOI8_R},
+    {"Koi8rCapitalYoBetweenLetters", [] { return IconvFromUtf8("ПОДСЧЁТ И УЧЁТ.\r\n", "KOI8-R"); }, ENC_KOI8_R},
+    {"LoneA3AfterBlankStaysBKSet",  [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "KOI8-R") + " \xa3\r\n"; },
+                                    ENC_KOI8R},
+    {"A3BetweenLettersOf1251StaysIt", [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "CP1251") + "\xe0\xa3\xe0"; },
+                                    ENC_WIN1251},
 };
 
 TEST_P(DetectCaseTest, NamesExpectedEncoding)

@@ -97,7 +97,8 @@ const CReadCase g_ReadCases[] =   // {name, encoding asked for, file bytes, code
     {"Utf8LeadF5",                 ENC_UTF8, "\xF5\x80\x80\x80" "A",     {0xFFFD, 0x41}},
     {"Utf8NulEndsTheSequenceAndStays", ENC_UTF8, std::string("\xE2\0\x94" "A", 4),
      {0xFFFD, 0x0000, 0xFFFD, 0x41}},
-    {"Utf8NulByte",                ENC_UTF8, std::string("A\0B", 3),     {0x41, 0x00, 0x42}},
+    // A NUL at an even offset: "A\0B" alone would have the shape of UTF-16LE.
+    {"Utf8NulByte",                ENC_UTF8, std::string("AB\0CD", 5),   {0x41, 0x42, 0x00, 0x43, 0x44}},
     {"Utf8FourByteIsSurrogatePair",ENC_UTF8, "\xF0\x9F\x98\x80" "A",     {0xD83D, 0xDE00, 0x41}},
     {"Utf8FourByteAtEndLosesNoHalf", ENC_UTF8, "A\xF0\x9F\x98\x80",      {0x41, 0xD83D, 0xDE00}},
     {"Utf8U10FFFF",                ENC_UTF8, "\xF4\x8F\xBF\xBF",         {0xDBFF, 0xDFFF}},
@@ -219,7 +220,8 @@ TEST(WinFile, EncodingNames)
     EXPECT_STREQ(GetEncodingName(ENC_UTF8), "Unicode UTF-8");
     EXPECT_STREQ(GetEncodingName(ENC_UTF16LE), "Unicode UTF-16LE");
     EXPECT_STREQ(GetEncodingName(ENC_AUTO), "Неизвестно");
-    EXPECT_STREQ(GetEncodingName(6), "Неизвестно");
+    EXPECT_STREQ(GetEncodingName(ENC_KOI8_R), "KOI8-R");   // the standard one: not "KOI8R"
+    EXPECT_STREQ(GetEncodingName(7), "Неизвестно");
     EXPECT_STREQ(GetEncodingName(-1), "Неизвестно");
 }
 
