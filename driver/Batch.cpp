@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "streams/Console.h"
 
 namespace {
@@ -16,14 +18,20 @@ bool ReportFailure(const CBaseFile& stream)
 }
 } // namespace
 
-bool ConvertFile(const CConvParams& params)
+bool ConvertFile(const CConvParams& params, const CFileRoute& route)
 {
     const CMode* pIn = FindMode(params.m_chInMode);
     const CMode* pOut = FindMode(params.m_chOutMode);
     std::unique_ptr<CBaseFile> pReader = pIn->m_fnMakeReader(params.m_strInName);
     if (params.m_nTabWidth >= 2 && params.m_nTabWidth <= 16)
         pReader->SetTab(params.m_nTabWidth);
+    if (route.nInputFd >= 0)
+        pReader->UseDescriptor(route.nInputFd);
     std::unique_ptr<CBaseFile> pWriter = pOut->m_fnMakeWriter(params.m_strOutName);
+    if (route.bToStandardOutput)
+        pWriter->UseDescriptor(STDOUT_FILENO);
+    if (CWinFile* pWin = dynamic_cast<CWinFile*>(pWriter.get()))
+        pWin->SetTextForm(route.form);
     pOut->m_fnConvert(pReader.get(), pWriter.get());
     const bool bReaderFailed = ReportFailure(*pReader);
     const bool bWriterFailed = ReportFailure(*pWriter);

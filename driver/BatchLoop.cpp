@@ -8,6 +8,7 @@
 #include "driver/Batch.h"
 #include "driver/FileList.h"
 #include "driver/RunFiles.h"
+#include "driver/StandardInput.h"
 #include "streams/AscNames.h"
 #include "streams/Console.h"
 
@@ -38,15 +39,33 @@ CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunFiles
     return {};
 }
 
-// One file: its line, then the conversion or the refusal. True when it was converted.
+// One file: its line, then the conversion or the refusal. True when it was converted. The
+// output of standard input ("-"), and of every file with -c, is standard output ("-").
 bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& files,
                 const CFileName& strName)
 {
+    CFileRoute route;
+    route.form = options.m_Form;
+    route.bToStandardOutput = options.m_bStdout || IsStandardStream(strName);
     params.m_strInName = strName;
     params.m_strOutName.clear();
-    params.MakeOutputName();
+    if (route.bToStandardOutput)
+        params.m_strOutName = g_szStandardStream;
+    else
+        params.MakeOutputName();
     ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
-    const CRefusal refusal = Refuse(params, options, files);
+    if (IsStandardStream(strName))
+    {
+        std::string strReason;
+        route.nInputFd = GetStandardInputFile(strReason);
+        if (route.nInputFd < 0)
+        {
+            ConsolePrint(g_szMsgCannotOpen, strName.c_str());
+            ConsoleReason(strName.c_str(), strReason);
+            return false;
+        }
+    }
+    const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, files);
     if (!refusal.m_strReason.empty())
     {
         if (refusal.m_bError)
@@ -54,9 +73,10 @@ bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& file
         ConsoleReason(params.m_strOutName.c_str(), refusal.m_strReason);
         return false;
     }
-    if (!ConvertFile(params))
+    if (!ConvertFile(params, route))
         return false;
-    files.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
+    if (!route.bToStandardOutput)
+        files.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
     return true;
 }
 } // namespace
@@ -69,7 +89,8 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
     {
         lists.push_back(ExpandArgument(ppArgs[i]));
         for (const CFileName& strName : lists.back().m_Files)
-            files.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
+            if (!IsStandardStream(strName))
+                files.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
     }
     CBatchResult result;
     for (int i = 0; i < nArgs; ++i)

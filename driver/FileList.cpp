@@ -1,6 +1,8 @@
 // driver/FileList.cpp: mask expansion with glob, in a fixed (byte) order.
 #include "driver/FileList.h"
 
+#include "driver/StandardInput.h"
+
 #include <algorithm>
 #include <glob.h>
 #include <sys/stat.h>
@@ -31,6 +33,12 @@ CFileList ExpandArgument(const std::string& strArg)
     CFileList list;
     if (strArg.empty())
         return list;
+    if (IsStandardStream(strArg))   // standard input; a file named "-" is "./-"
+    {
+        list.m_bMatched = true;
+        list.m_Files.push_back(strArg);
+        return list;
+    }
     if (Exists(strArg))
     {
         AddUnlessDirectory(list, strArg);

@@ -3,9 +3,11 @@
 #include <getopt.h>
 
 #include "driver/BatchLoop.h"
+#include "driver/DetectOnly.h"
 #include "driver/Interrupt.h"
 #include "driver/Modes.h"
 #include "driver/Options.h"
+#include "driver/StandardInput.h"
 #include "streams/Console.h"
 
 namespace {
@@ -25,6 +27,27 @@ void NameUnknownModes(const CConvParams& params, const CRunOptions& options)
     one.m_chInMode = 'A';
     if (!CheckModes(one))
         ConsoleWarning("unknown output mode '" + options.m_strOutArg + "'");
+}
+
+bool NamesStandardInput(char** ppArgs, int nArgs)
+{
+    for (int i = 0; i < nArgs; ++i)
+        if (IsStandardStream(ppArgs[i]))
+            return true;
+    return false;
+}
+
+// A BASIC ASC set is several files: it cannot be read from standard input nor written to
+// standard output. True, with the reason on standard error, when the command line asks for it.
+bool RefuseSetOnStandardStreams(const CConvParams& params, const CRunOptions& options, bool bStdin)
+{
+    if (FindMode(params.m_chOutMode)->m_bFileSet && (options.m_bStdout || bStdin))
+        ConsoleWarning("BASIC ASC output is a set of files: it cannot go to standard output");
+    else if (FindMode(params.m_chInMode)->m_bFileSet && bStdin)
+        ConsoleWarning("a BASIC ASC set is a header file and chunk files: it cannot come from standard input");
+    else
+        return false;
+    return true;
 }
 
 // Refuses pairs that pass the letter test but cannot be done; prints why.
@@ -83,6 +106,16 @@ int main(int argc, char** argv)
         return EXIT_USAGE;
     }
     SetConsoleQuiet(options.m_bQuiet);
+    const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
+    // Standard output carries data: every line of the run goes to standard error.
+    SetConsoleToStandardError(options.m_bStdout || options.m_bDetect || bStdin);
+    if (options.m_bDetect)
+    {
+        const CBatchResult result = RunDetectOnly(argv + optind, argc - optind);
+        return options.m_bExitCode && result.m_nFailed > 0 ? EXIT_FILES_FAILED : 0;
+    }
+    if (RefuseSetOnStandardStreams(params, options, bStdin))
+        return nUsageStatus;
     InstallInterruptHandlers();
     ConsoleProgress(g_szMsgBanner, GetModeName(params.m_chInMode), GetModeName(params.m_chOutMode));
     if (RefusePair(params))

@@ -13,7 +13,7 @@
 #endif
 
 namespace {
-enum { OPT_EXIT_CODE = 256 };
+enum { OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT };
 
 const option g_LongOptions[] =
 {
@@ -25,6 +25,12 @@ const option g_LongOptions[] =
     {"quiet",      no_argument,       nullptr, 'q'},
     {"exit-code",  no_argument,       nullptr, OPT_EXIT_CODE},
     {"version",    no_argument,       nullptr, 'V'},
+    {"lf",         no_argument,       nullptr, OPT_LF},
+    {"no-bom",     no_argument,       nullptr, OPT_NO_BOM},
+    {"keep-tabs",  no_argument,       nullptr, OPT_KEEP_TABS},
+    {"unix",       no_argument,       nullptr, OPT_UNIX},
+    {"stdout",     no_argument,       nullptr, 'c'},
+    {"detect",     no_argument,       nullptr, OPT_DETECT},
     {nullptr,      0,                 nullptr, 0},
 };
 
@@ -45,6 +51,7 @@ const CModeWord g_ModeWords[] =
     {"utf16le",      'U', 'U'},  {"utf-16le", 'U', 'U'},
     {"cp1251",       'W', 'W'},  {"1251",     'W', 'W'},  {"windows-1251", 'W', 'W'},
     {"cp866",        'O', 'O'},  {"866",      'O', 'O'},  {"ibm866",       'O', 'O'},
+    {"koi8-r",       'R', 'R'},  // iconv's name; "koi8r" stays the BK set, as "KOI8R" names it
 };
 
 bool EqualWord(const char* szArg, const char* szWord)
@@ -100,7 +107,7 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
 {
     bool bVersion = false;
     int nOption;
-    while ((nOption = getopt_long(argc, argv, "hi:o:t:nqV", g_LongOptions, nullptr)) != -1)
+    while ((nOption = getopt_long(argc, argv, "hi:o:t:nqVc", g_LongOptions, nullptr)) != -1)
     {
         switch (nOption)
         {
@@ -118,6 +125,12 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
         case 'q': options.m_bQuiet = true; break;
         case 'V': bVersion = true; break;
         case OPT_EXIT_CODE: options.m_bExitCode = true; break;
+        case 'c': options.m_bStdout = true; break;
+        case OPT_DETECT: options.m_bDetect = true; break;
+        case OPT_LF: options.m_Form.m_bLineFeeds = true; break;
+        case OPT_NO_BOM: options.m_Form.m_bNoMark = true; break;
+        case OPT_KEEP_TABS: options.m_Form.m_bTabs = true; break;
+        case OPT_UNIX: options.m_Form = {true, true, true}; break;
         default: ++options.m_nUsageErrors; break;   // getopt_long has said what was wrong
         }
     }

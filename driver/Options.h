@@ -4,12 +4,16 @@
 #include <string>
 
 #include "driver/Modes.h"
+#include "streams/WinFile.h"
 
 struct CRunOptions
 {
     bool m_bQuiet = false;        // -q: standard output holds only error lines
     bool m_bNoClobber = false;    // -n: an output that exists is left as it is
     bool m_bExitCode = false;     // --exit-code: the status tells how the run went
+    bool m_bStdout = false;       // -c: every output goes to standard output
+    bool m_bDetect = false;       // --detect: name each file's encoding, write nothing
+    CTextForm m_Form;             // --lf, --no-bom, --keep-tabs (--unix: all three)
     int m_nUsageErrors = 0;       // unknown options and bad values, each named on stderr
     std::string m_strInArg;       // the last -i and -o arguments as typed
     std::string m_strOutArg;

@@ -42,9 +42,10 @@ TEST_P(OutputNameTest, DerivesExpectedName)
 INSTANTIATE_TEST_SUITE_P(Modes, OutputNameTest, testing::ValuesIn(g_OutputNameCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
+// The classic letters and R, standard KOI8-R, both ways.
 TEST(Modes, CheckModesAcceptsOnlyTheListedLetters)
 {
-    const std::string strIn = "ABUWOKEV", strOut = "8BUWOKEV";
+    const std::string strIn = "ABUWOKEVR", strOut = "8BUWOKEVR";
     for (int in = 0; in < 256; ++in)
         for (int out = 0; out < 256; ++out)
         {
@@ -62,6 +63,7 @@ TEST(Modes, DisplayNames)
     const std::pair<uint16_t, const char*> names[] = {
         {'A', "Авто"}, {'U', "Unicode UTF-16LE"}, {'8', "Unicode UTF-8"}, {'W', "Windows 1251"},
         {'O', "OEM CP-866"}, {'K', "KOI8R"}, {'E', "Edasp"}, {'V', "Vortex"}, {'B', "Basic ASC"},
+        {'R', "KOI8-R"},
         {'X', "Неизвестно"}, {'a', "Неизвестно"}, {0x0416, "Неизвестно"}};
     for (const auto& [ch, szName] : names)
         EXPECT_STREQ(GetModeName(ch), szName) << ch;
@@ -69,7 +71,7 @@ TEST(Modes, DisplayNames)
 
 TEST(Modes, PairsRefusedAfterTheLetterTest)
 {
-    const std::string strIn = "ABUWOKEV", strOut = "8BUWOKEV";
+    const std::string strIn = "ABUWOKEVR", strOut = "8BUWOKEVR";
     for (const char in : strIn)
         for (const char out : strOut)
         {
@@ -84,7 +86,7 @@ TEST(Modes, PairsRefusedAfterTheLetterTest)
 // converter, and either names its display text and extension.
 TEST(Modes, EveryRowIsComplete)
 {
-    for (const char ch : std::string("AUWOKEVB8"))
+    for (const char ch : std::string("AUWOKEVB8R"))
     {
         const CMode* pMode = FindMode(static_cast<uint16_t>(ch));
         ASSERT_NE(pMode, nullptr) << ch;

@@ -1,0 +1,6 @@
+// driver/DetectOnly.h: --detect: the encoding of each file, as a line "NAME: ENCODING" on
+// standard output (ENCODING as iconv spells it), and nothing written.
+#pragma once
+#include "driver/BatchLoop.h"
+
+CBatchResult RunDetectOnly(char** ppArgs, int nArgs);
