@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packaging check: builds the Debian package from a fresh build directory, installs it on this
-# machine with dpkg, checks the installed command and manual page, and removes the package again.
+# Packaging check: builds the Debian package from a fresh build directory with Debian's build
+# flags, has lintian check it, installs it on this machine with dpkg, checks the installed command,
+# manual page and documents, and removes the package again.
 # Exits non-zero at the first check that fails.
 #
 #   SKRIB_PKG_BUILD_DIR  build directory, emptied first (default: build-deb in the work tree)
@@ -11,6 +12,7 @@ cd "$(dirname "$0")/.."
 build_dir=${SKRIB_PKG_BUILD_DIR:-$PWD/build-deb}
 keep=${SKRIB_PKG_KEEP:-0}
 manpage=/usr/share/man/man1/skrib.1.gz
+docdir=/usr/share/doc/skrib
 
 fail() { echo "package: FAILED: $*" >&2; exit 1; }
 
@@ -20,9 +22,9 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-# dpkg-dev gives dpkg-shlibdeps (the package's dependencies), man-db gives man and lexgrog and
-# brings groff-base.
-packages=(cmake g++ make gzip dpkg-dev man-db groff-base)
+# dpkg-dev gives dpkg-shlibdeps (the package's dependencies), dpkg-buildflags and
+# dpkg-parsechangelog; man-db gives man and lexgrog and brings groff-base.
+packages=(cmake g++ make gzip dpkg-dev man-db groff-base lintian)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -40,7 +42,12 @@ lexgrog skrib.1 >/dev/null || fail "lexgrog finds no NAME section in skrib.1"
 
 echo "== build and cpack in $build_dir"
 rm -rf "$build_dir"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DSKRIB_TESTS=OFF >/dev/null
+# The compiler and linker flags of a Debian build, hardening included; CMake reads CXXFLAGS and
+# LDFLAGS from the environment of the first configure, and has no place of its own for CPPFLAGS.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DSKRIB_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j2
 (cd "$build_dir" && cpack -G DEB)
 shopt -s nullglob
@@ -51,7 +58,7 @@ deb=${debs[0]}
 dpkg-deb --info "$deb"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/skrib ".${manpage}"; do
+for path in ./usr/bin/skrib ".${manpage}" ".${docdir}/copyright" ".${docdir}/changelog.Debian.gz"; do
     grep -q " ${path}\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -59,9 +66,23 @@ for lib in libc6 libstdc++6; do
     grep -q "\b${lib}\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
+# The changelog must speak of this very package: a version bump without a new entry fails here.
+for field in Version Maintainer; do
+    in_deb=$(dpkg-deb --field "$deb" "$field")
+    in_changelog=$(dpkg-parsechangelog -l packaging/changelog -S "$field")
+    [ "$in_deb" = "$in_changelog" ] \
+        || fail "$field is '$in_deb' in the package but '$in_changelog' in packaging/changelog"
+done
+
+echo "== lintian $(basename "$deb")"
+# Every tag down to the pedantic ones is printed for whoever reads the log; an error, or a lintian
+# that could not check the package at all, fails here.
+lintian --fail-on error --display-info --pedantic "$deb" \
+    || fail "lintian reports errors above, or could not check $deb"
+
 echo "== dpkg -i $deb"
 # The path-include undoes a dpkg configuration that drops manual pages, as slim images have.
-"${as_root[@]}" dpkg -i --path-include="${manpage}" "$deb"
+"${as_root[@]}" dpkg -i --path-include="${manpage}" --path-include="${docdir}/*" "$deb"
 cleanup() {
     if [ "$keep" != 1 ]; then
         "${as_root[@]}" dpkg -r skrib >/dev/null 2>&1 || true
@@ -88,12 +109,18 @@ found=$(man -w skrib) || fail "man -w skrib finds no page"
 [ "$found" = "$manpage" ] || fail "man -w skrib gives $found, not $manpage"
 lexgrog "$manpage" >/dev/null || fail "lexgrog cannot read $manpage"
 
+echo "== the installed documents"
+cmp -s "$docdir/copyright" packaging/copyright || fail "$docdir/copyright is not packaging/copyright"
+zcat "$docdir/changelog.Debian.gz" | cmp -s - packaging/changelog \
+    || fail "$docdir/changelog.Debian.gz is not packaging/changelog"
+
 if [ "$keep" != 1 ]; then
     echo "== dpkg -r skrib"
     "${as_root[@]}" dpkg -r skrib
     trap 'rm -rf "$work"' EXIT
     [ ! -e /usr/bin/skrib ] || fail "/usr/bin/skrib is left after dpkg -r"
     [ ! -e "$manpage" ] || fail "$manpage is left after dpkg -r"
+    [ ! -e "$docdir" ] || fail "$docdir is left after dpkg -r"
 fi
 
 echo "== package: all checks passed ($(basename "$deb"))"

@@ -1,36 +1,65 @@
-# cmake/Packaging.cmake: the manual page and the Debian package.
+# cmake/Packaging.cmake: the manual page, the package documents and the Debian package.
 #
 # Included from the top-level CMakeLists.txt after GNUInstallDirs and the install rule of the
-# program. `cmake --install` puts bin/skrib and share/man/man1/skrib.1.gz under the prefix;
-# `cpack -G DEB` in the build directory turns the same install tree into skrib_<version>_<arch>.deb
-# with /usr as its prefix.
+# program. `cmake --install` puts bin/skrib, share/man/man1/skrib.1.gz and, in share/doc/skrib,
+# the copyright file and changelog.Debian.gz under the prefix; `cpack -G DEB` in the build
+# directory turns the same install tree into skrib_<version>-<release>_<arch>.deb with /usr as
+# its prefix. The sources of the two documents are in packaging/.
 
-# The manual page goes out compressed, as Debian keeps them: gzip -9, without the name and the
-# time stamp of the source file, so that two builds give the same bytes. Without gzip it is
-# installed as it stands; man reads either form.
-set(SKRIB_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/skrib.1)
+# Manual pages and changelogs go out compressed, as Debian keeps them: gzip -9, without the name
+# and the time stamp of the source file, so that two builds give the same bytes. Without gzip a
+# file is installed as it stands (man reads either form; a package built so is not Debian's).
 find_program(SKRIB_GZIP gzip)
 mark_as_advanced(SKRIB_GZIP)
-if(SKRIB_GZIP)
-    set(SKRIB_MANPAGE_GZ ${CMAKE_CURRENT_BINARY_DIR}/skrib.1.gz)
+function(skrib_install_gzipped source name destination)
+    if(NOT SKRIB_GZIP)
+        install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+        return()
+    endif()
+    set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(
-        OUTPUT ${SKRIB_MANPAGE_GZ}
-        COMMAND ${SKRIB_GZIP} -9 -n -c ${SKRIB_MANPAGE} > ${SKRIB_MANPAGE_GZ}
-        DEPENDS ${SKRIB_MANPAGE}
-        COMMENT "Compressing the manual page"
+        OUTPUT ${gzipped}
+        COMMAND ${SKRIB_GZIP} -9 -n -c ${source} > ${gzipped}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
         VERBATIM)
-    add_custom_target(skrib_manpage ALL DEPENDS ${SKRIB_MANPAGE_GZ})
-    install(FILES ${SKRIB_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-    install(FILES ${SKRIB_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    add_custom_target(skrib_gzip_${name} ALL DEPENDS ${gzipped})
+    install(FILES ${gzipped} DESTINATION ${destination})
+endfunction()
+
+skrib_install_gzipped(${CMAKE_CURRENT_SOURCE_DIR}/skrib.1 skrib.1 ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence in Debian's machine-readable copyright format, and the changelog of the package.
+# The top entry of the changelog names the version that CPack writes into the package: a new
+# version needs a new entry, and .ci/package.sh fails while the two differ.
+set(SKRIB_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+install(FILES ${SKRIB_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+skrib_install_gzipped(${SKRIB_PACKAGING_DIR}/changelog changelog.Debian ${CMAKE_INSTALL_DOCDIR})
+
+# A stripped program also loses the compilers' signatures in .comment, as dh_strip does for
+# Debian's own packages. This rule comes after the program's own, so the strip has run.
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/skrib\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
 endif()
 
 # The Debian package.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "skrib")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "skrib developers <skrib@localhost>")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "skrib developers <skrib@localhost>")
+# The first Debian revision of each version: the package's own changelog.Debian.gz then stands
+# beside the program's version, as in any package that is not Debian-native.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# example.org is reserved for examples (RFC 2606) and owned by no one, so no stranger receives
+# mail meant for the project; replace it once the project has a domain of its own. The same
+# address signs the entries of packaging/changelog.
+set(SKRIB_MAINTAINER "skrib developers <skrib@example.org>")
+set(CPACK_PACKAGE_CONTACT ${SKRIB_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SKRIB_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert texts between PC encodings and BK computer formats")
 # The summary above is the first line of the Debian description; this is the rest of it.
