@@ -87,3 +87,17 @@ TEST_P(BKCliTest, PrintsAndWritesExactly) { ExpectCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(BK, BKCliTest, testing::ValuesIn(g_BKCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 } // namespace
+
+// The README's examples, on the files shipped in examples/: the BASIC listing is code page 1251,
+// as "-iw" says, and saving it as a set gives the set shipped beside it.
+TEST(ShippedExamples, ListingSavesAsTheShippedSet)
+{
+    const std::string strSet = ReadGolden("../../examples/PROGRA.ASC #000.bin");
+    const CRunResult result = RunSkrib("-iw -ob PROGRAM.BAS",
+                                       {{"PROGRAM.BAS", ReadGolden("../../examples/PROGRAM.BAS")}});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_NE(result.strStdout.find("Windows 1251, преобразование будет из: Windows 1251"), std::string::npos)
+        << result.strStdout;
+    EXPECT_EQ(result.files.at("PROGRA.ASC.bin"), ReadGolden("../../examples/PROGRA.ASC.bin"));
+    EXPECT_EQ(result.files.at("PROGRA.ASC #000.bin"), strSet);
+}
