@@ -62,6 +62,7 @@ public:
         return nBlanks;
     }
     void Reset() { m_nDigits = 0; m_nWeight = 1; }
+    bool IsOpen() const { return m_nDigits != 0; }   // a code came since the last Reset
 
 private:
     int m_nRadix;

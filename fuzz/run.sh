@@ -23,7 +23,7 @@ root=$(cd "$fuzz_dir/.." && pwd)
 build=${SKRIB_FUZZ_BUILD:-$root/build-fuzz}
 lanes=${SKRIB_FUZZ_LANES:-1}
 work=$fuzz_dir/work
-all_targets=(fuzz_win_text fuzz_edasp fuzz_vortex fuzz_basic_asc)
+all_targets=(fuzz_win_text fuzz_edasp fuzz_vortex fuzz_basic_asc fuzz_block_path)
 targets=("${all_targets[@]}")
 [ $# -gt 0 ] && targets=("$@")
 

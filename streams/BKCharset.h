@@ -15,6 +15,7 @@ public:
     uint16_t ToUnicode(uint8_t b) const { return m_ToUnicode[b]; }
     uint8_t ToBK(uint16_t ch) const { return m_ToBK[ch]; }
     const uint8_t* GetToBKTable() const { return m_ToBK; }
+    const uint16_t* GetToUnicodeTable() const { return m_ToUnicode; }
 
 private:
     uint16_t m_ToUnicode[256];

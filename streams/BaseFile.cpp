@@ -269,6 +269,11 @@ bool CBaseFile::Flush()
     return false;
 }
 
+bool CBaseFile::MakeRoom()
+{
+    return m_nFd >= 0 && m_bWriting && Flush();
+}
+
 bool CBaseFile::FlushAndPut(unsigned b)
 {
     if (m_nFd < 0 || !m_bWriting || !Flush())

@@ -53,6 +53,33 @@ public:
     virtual bool IsEOF() { return m_bEOF; }
 
     ERunFormat GetRunFormat() const { return m_nRunFormat; }
+
+    // Block access, for a converter that moves many bytes at once (convert/BlockCopy.h).
+    // A reader's bytes not read yet, [return value, pEnd): refilled from the file when all are
+    // read; null at the end of the file (IsEOF true then, as after a failed ReadChar).
+    const uint8_t* PeekBytes(const uint8_t*& pEnd)
+    {
+        if (m_pNext >= m_pReadEnd)
+        {
+            if (FillAndGet() == EOF)
+                return nullptr;
+            --m_pNext;                            // FillAndGet took the first: give it back
+        }
+        pEnd = m_pReadEnd;
+        return m_pNext;
+    }
+    void SkipTo(const uint8_t* p) { m_pNext = const_cast<uint8_t*>(p); }   // those up to p are read
+    // A writer's room for at least nAtLeast bytes, [return value, pEnd): what the buffer holds is
+    // written out first when the room is smaller. Null when nothing more can be written (closed,
+    // a reader, a write failed). PutTo(p) says the bytes up to p are written.
+    uint8_t* GetRoom(uint8_t*& pEnd, ptrdiff_t nAtLeast)
+    {
+        if (m_pWriteEnd - m_pNext < nAtLeast && !MakeRoom())
+            return nullptr;
+        pEnd = m_pWriteEnd;
+        return m_pNext;
+    }
+    void PutTo(uint8_t* p) { m_pNext = p; }
     // Why the stream failed: its file could not be opened or written, or its output could not be
     // put in place. Empty while nothing failed.
     const std::string& GetErrorReason() const { return m_strError; }
@@ -118,6 +145,7 @@ private:
     int OpenGivenDescriptor(bool bWrite, struct stat& st);
     int FillAndGet();
     bool FlushAndPut(unsigned b);
+    bool MakeRoom();
     bool Flush();
 
     // Reading: the bytes m_pBuffer..m_pReadEnd stand at the file offset m_nBufferPos, and the

@@ -33,6 +33,33 @@ const uint8_t g_KOI8LetterIndex[32] =
     /* 0xD8 */ 28, 27,  7, 24, 29, 25, 23, 26,  // ь ы з ш э щ ч ъ
 };
 
+namespace {
+constexpr uint64_t L0 = 1;            // the byte D0
+constexpr uint64_t L1 = 1ull << 16;   // the byte D1
+constexpr uint64_t T8 = 1ull << 32;   // 80..9F
+constexpr uint64_t TB = 1ull << 48;   // B0..CF
+} // namespace
+
+const uint64_t g_DetectCountStep[256] =
+{
+    /* 0x00 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x10 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x20 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x30 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x40 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x50 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x60 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x70 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0x80 */ T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8,
+    /* 0x90 */ T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8, T8,
+    /* 0xA0 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0xB0 */ TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB,
+    /* 0xC0 */ TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB, TB,
+    /* 0xD0 */ L0, L1,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0xE0 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    /* 0xF0 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+};
+
 
 int DetectByteOrderMark(const uint8_t* pBytes, size_t nCount)
 {
@@ -49,9 +76,14 @@ int DetectEncodingOfBytes(const uint8_t* pBytes, size_t nSize, uint64_t* pCount)
     int nResult = DetectByteOrderMark(pBytes, nSize < 3 ? nSize : 3);
     if (nResult == ENC_AUTO)
     {
-        const CEncodingDetector detector =
-            ScanBytes([&] { return nRead < nSize ? static_cast<int>(pBytes[nRead++]) : -1; });
-        nResult = detector.Decide(nRead);
+        CEncodingDetector detector;
+        nRead = detector.FeedBlock(pBytes, nSize);
+        int nHeld = -1;
+        if (nRead < nSize)                   // saturated: one more byte read, not examined
+            nHeld = pBytes[nRead++];
+        size_t nMore = nRead;
+        auto moreByte = [&] { return nMore < nSize ? static_cast<int>(pBytes[nMore++]) : -1; };
+        nResult = DecideScan(detector, nRead, nHeld, moreByte);
     }
     if (pCount)
         *pCount = nRead;

@@ -18,6 +18,8 @@
 extern const uint8_t g_BigramTable[128];
 // The letter index of the KOI8R letter at the byte 192 + p (small) and 224 + p (capital).
 extern const uint8_t g_KOI8LetterIndex[32];
+// What each byte adds to the counts of D0, D1, 80..9F and B0..CF, as four 16-bit fields.
+extern const uint64_t g_DetectCountStep[256];
 
 // nFirst and nSecond are letter indexes 0..31. With nMark 1 the pair is looked up in the
 // bitmap pSeen (the layout of g_BigramTable, all bits set at the start): 0 if its bit is clear
@@ -53,14 +55,38 @@ public:
         CountPairs(m_nPrevious, g);
         // ё and Ё of KOI8-R (A3, B3; box pieces in the BK set) between two letter bytes.
         m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
-        m_nOddTotal += m_nFed & 1;
         m_nOddZeroOr4 += (m_nFed & 1) & (g == 0 || g == 4);
         ++m_nFed;
         m_nBeforePrevious = m_nPrevious;
         m_nPrevious = g;
     }
+    // The bytes from p on, until nSize are examined or the detector is saturated; returns how
+    // many it examined. The same as Feed byte by byte, with the common cases in a hurry, in
+    // locals: ASCII but 00 and 04, and two-byte UTF-8 sequences after a byte below C0 (with
+    // which they form no pair). Anything else goes through Feed.
+    size_t FeedBlock(const uint8_t* p, size_t nSize)
+    {
+        size_t i = 0;
+        while (i < nSize && !m_bSaturated)
+        {
+            if (m_Utf8.IsBetweenSequences())
+                i = FeedCommon(p, i, nSize);
+            if (i < nSize && !m_bSaturated)
+                Feed(p[i++]);
+        }
+        return i;
+    }
     // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
     bool IsSaturated() const { return m_bSaturated; }
+    // After the statistics have stopped, the bytes that follow, for ё and Ё of KOI8-R alone:
+    // true once an A3 or B3 stands between two bytes C0..FF.
+    bool MeetsKoi8Yo(uint8_t g)
+    {
+        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
+        m_nBeforePrevious = m_nPrevious;
+        m_nPrevious = g;
+        return m_bKoi8Yo;
+    }
     // The verdict, ENC_KOI8R .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
     // the detector saturated counts, though it was not examined). Inline, as the rest: a
     // detector whose address never leaves its function keeps its counters in registers.
@@ -72,7 +98,7 @@ public:
             return ENC_UTF16LE;
         // Text with Latin words, digits and spaces in UTF-16LE has few bytes 04, but nearly
         // all its high bytes (odd offsets) are 00 or 04; no single-byte or UTF-8 text has that.
-        if (m_nFed >= 2 && m_nOddZeroOr4 * 10 >= m_nOddTotal * 9)
+        if (m_nFed >= 2 && m_nOddZeroOr4 * 10 >= m_nFed / 2 * 9)   // m_nFed / 2 at odd offsets
             return ENC_UTF16LE;
         const bool bUtf8Letters = m_fCountD0 + m_fCountD1 >= fT
                                   && std::fabs(m_fCountD1 - m_fCount80to9F) < fH
@@ -91,6 +117,72 @@ public:
     }
 
 private:
+    // The common bytes from p[i] on, between UTF-8 sequences, as Feed would take them; returns
+    // where it stopped. ASCII but 00 and 04: no count, no letter, no pair, no ё, no UTF-8
+    // state. A lead C2..DF and its continuation after a byte below C0: the lead is no letter of
+    // 866 and pairs with nothing, nor does the continuation (below C0); neither is 00 or 04.
+    // The bytes' counts go to four 16-bit fields of one word (g_DetectCountStep), added up
+    // before a field can overflow.
+    size_t FeedCommon(const uint8_t* p, size_t i, size_t nSize)
+    {
+        const size_t nStart = i;
+        if (m_nPrevious >= 0xC0)             // a two-byte sequence would pair with it
+            return i;
+        bool bTrailYo = (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0;
+        bool bYo = false, bMultiByte = false;
+        uint64_t nPacked = 0;
+        int nUntilFlush = 8192;
+        while (i < nSize)
+        {
+            const int g = p[i];
+            if (g < 0x80)
+            {
+                if (g == 0 || g == 4)
+                    break;
+                bTrailYo = false;
+                ++i;
+                continue;
+            }
+            if (g < 0xC2 || g > 0xDF || i + 1 >= nSize || (p[i + 1] & 0xC0) != 0x80)
+                break;
+            const int t = p[i + 1];
+            bYo |= bTrailYo;                  // ё of KOI8-R before this lead, after a lead
+            bTrailYo = t == 0xA3 || t == 0xB3;
+            nPacked += g_DetectCountStep[g] + g_DetectCountStep[t];
+            bMultiByte = true;
+            i += 2;
+            if (--nUntilFlush == 0)
+            {
+                AddPacked(nPacked);
+                nPacked = 0;
+                nUntilFlush = 8192;
+            }
+        }
+        AddPacked(nPacked);
+        if (i - nStart >= 2)
+        {
+            m_nBeforePrevious = p[i - 2];
+            m_nPrevious = p[i - 1];
+        }
+        else if (i > nStart)
+        {
+            m_nBeforePrevious = m_nPrevious;
+            m_nPrevious = p[i - 1];
+        }
+        m_nFed += i - nStart;
+        m_bKoi8Yo |= bYo;
+        if (bMultiByte)
+            m_Utf8.TakeTwoByteSequence();
+        return i;
+    }
+    void AddPacked(uint64_t n)
+    {
+        m_fCountD0 += static_cast<double>(n & 0xFFFF);
+        m_fCountD1 += static_cast<double>(n >> 16 & 0xFFFF);
+        m_fCount80to9F += static_cast<double>(n >> 32 & 0xFFFF);
+        m_fCountB0toCF += static_cast<double>(n >> 48);
+    }
+
     // Rejected pairs weigh only when they are more than a 32nd of the pairs, and then each one
     // outweighs any number of admitted pairs. 65280 + 0..255 - 256 * 0..255 stays in 255..65535.
     static uint32_t Score(int nPairs, int nBad)
@@ -160,7 +252,6 @@ private:
     int m_nPrevious = 0;         // the byte before, 0 at the start
     int m_nBeforePrevious = 0;
     uint64_t m_nFed = 0;         // bytes examined; the next one stands at this offset
-    uint64_t m_nOddTotal = 0;    // bytes at odd offsets
     uint64_t m_nOddZeroOr4 = 0;  // ... that are 00 or 04
     bool m_bKoi8Yo = false;      // A3 or B3 between two bytes C0..FF
     bool m_bSaturated = false;   // a pair count reached MAX_PAIRS
@@ -171,15 +262,33 @@ private:
 
 // The scan: feeds the bytes of nextByte() (0..255, or a negative value at the end) to a
 // detector until the end or until it is saturated, and returns it for the verdict. The byte
-// that finds it saturated has been read (the caller counts it) but is not examined. The source
-// is taken by value, so that the compiler knows nothing else changes it behind the loop.
+// that finds it saturated has been read (the caller counts it) but is not examined: it is
+// left in nHeld (-1 at the end). The source is taken by value, so that the compiler knows
+// nothing else changes it behind the loop.
 template <class TNextByte>
-SKRIB_ALWAYS_INLINE CEncodingDetector ScanBytes(TNextByte nextByte)
+SKRIB_ALWAYS_INLINE CEncodingDetector ScanBytes(TNextByte nextByte, int& nHeld)
 {
     CEncodingDetector detector;
-    for (int b; (b = nextByte()) >= 0 && !detector.IsSaturated();)
+    int b;
+    while ((b = nextByte()) >= 0 && !detector.IsSaturated())
         detector.Feed(static_cast<uint8_t>(b));
+    nHeld = b;
     return detector;
+}
+
+// The verdict of a scan that read nCount bytes. Where the statistics stopped early and chose
+// KOI8R, the rest of the file (from nHeld, the byte read last, and moreByte() on) is read for
+// ё and Ё of KOI8-R: a text holds them wherever it does, not only in its first pairs of letters.
+template <class TMoreByte>
+int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TMoreByte moreByte)
+{
+    const int nResult = detector.Decide(nCount);
+    if (nResult != ENC_KOI8R || nHeld < 0)
+        return nResult;
+    for (int b = nHeld; b >= 0; b = moreByte())
+        if (detector.MeetsKoi8Yo(static_cast<uint8_t>(b)))
+            return ENC_KOI8_R;
+    return nResult;
 }
 
 // The whole detection over bytes in memory: the mark, else the scan from the first byte.

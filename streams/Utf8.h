@@ -99,6 +99,11 @@ public:
         m_nLow = lead.m_nLow;
         m_nHigh = lead.m_nHigh;
     }
+    // True between sequences: the next byte is not expected to continue one.
+    bool IsBetweenSequences() const { return m_nNeed == 0; }
+    // A lead C2..DF and its continuation, known to be one well-formed sequence: what Feed would
+    // make of the two bytes, between sequences.
+    void TakeTwoByteSequence() { m_bMultiByte = true; }
     bool HasMultiByte() const { return m_bMultiByte; }
     bool IsIllFormed() const { return m_bIllFormed; }
     // At least one multi-byte sequence and no ill-formed one.

@@ -62,15 +62,18 @@ bool CWinFile::Open(bool bWrite)
             PutBytes(g_MarkUTF16, sizeof(g_MarkUTF16));
         return true;
     }
-    const int nDetected = DetectEncoding();
+    const int nDetected = DetectInOpenFile();
     if (nDetected == ENC_AUTO)   // not even the detection pass could open it: no line
         return false;
     if (m_nEncoding == ENC_AUTO || (m_nEncoding == ENC_UTF8 && nDetected == ENC_UTF16LE)
         || (m_nEncoding == ENC_UTF16LE && nDetected == ENC_UTF8))
         m_nEncoding = nDetected;
     ConsoleProgress(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
-    if (!CanConvert() || !OpenFile(false))
+    if (!CanConvert() || CBaseFile::Seek(0, SEEK_SET) != 0)
+    {
+        Close();
         return false;
+    }
     SkipByteOrderMark();
     return true;
 }
@@ -148,6 +151,15 @@ int CWinFile::Seek(int64_t nOffset, int nOrigin)
 
 int CWinFile::DetectEncoding()
 {
+    const int nResult = DetectInOpenFile();
+    Close();
+    return nResult;
+}
+
+// The detection, on the file opened here and left open: Open reads it from the same descriptor,
+// and a file that fits the buffer is not read twice.
+int CWinFile::DetectInOpenFile()
+{
     m_nByteCount = 0;
     if (!OpenFile(false))   // closes what the stream held open first
         return ENC_AUTO;
@@ -161,11 +173,20 @@ int CWinFile::DetectEncoding()
         CBaseFile::Seek(0, SEEK_SET);   // the bytes of the mark test are analysed too
         nResult = AnalyseCyrillic(*this);
     }
-    Close();
     return nResult;
 }
 
+// The detector takes the file's buffer a block at a time; the count is that of ReadDetectByte.
 int AnalyseCyrillic(CWinFile& file)
 {
-    return ScanBytes([&file] { return file.ReadDetectByte(); }).Decide(file.GetByteCount());
+    CEncodingDetector detector;
+    const uint8_t* pEnd = nullptr;
+    for (const uint8_t* p; !detector.IsSaturated() && (p = file.PeekBytes(pEnd)) != nullptr;)
+    {
+        const size_t n = detector.FeedBlock(p, static_cast<size_t>(pEnd - p));
+        file.SkipTo(p + n);
+        file.AddDetectCount(n);
+    }
+    const int nHeld = detector.IsSaturated() ? file.ReadDetectByte() : -1;
+    return DecideScan(detector, file.GetByteCount(), nHeld, [&file] { return file.ReadUncountedByte(); });
 }

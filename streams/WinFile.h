@@ -36,6 +36,14 @@ public:
     // For a writer, before Open.
     void SetTextForm(const CTextForm& form) { m_Form = form; }
     const CTextForm& GetTextForm() const { return m_Form; }
+
+    // For block copies, once Open has chosen the encoding: a single-byte encoding's tables (null
+    // in UTF-8 and UTF-16LE), whether a line feed is stored as CR LF, and whether half of a
+    // surrogate pair waits (then the next character must go through ReadChar or WriteChar).
+    const uint16_t* GetByteTable() const { return m_pByteToUnicode; }
+    const uint8_t* GetCharTable() const { return m_pUnicodeToByte; }
+    bool WritesCrLf() const { return m_bCrLf; }
+    bool IsMidCharacter() const { return m_chPendingLow != 0 || m_chPendingHigh != 0; }
     // Names the encoding of the file by its byte-order mark or its letter statistics (1..5);
     // ENC_AUTO when the file cannot be opened at all. Opens the file by itself and leaves the
     // stream closed; prints nothing.
@@ -50,8 +58,16 @@ public:
         return b;
     }
     uint64_t GetByteCount() const { return m_nByteCount; }
+    void AddDetectCount(uint64_t n) { m_nByteCount += n; }   // bytes taken as a block
+    // The next byte of the file, or -1, not counted: past the bytes the statistics examine.
+    int ReadUncountedByte()
+    {
+        const int b = GetRawByte();
+        return b == EOF ? -1 : b;
+    }
 
 private:
+    int DetectInOpenFile();
     bool CanConvert();
     bool SelectCodePage();
     void SkipByteOrderMark();

@@ -295,6 +295,30 @@ TEST_F(DetectTest, StopCountsTheUnexaminedLastByte)
     EXPECT_EQ(m_nByteCount, 766u);
 }
 
+// Prose long enough for the letter-pair scan to stop (255 distinct pairs) well before its one
+// ё: the rest of the file is read for ё and Ё alone. Found in real texts, where the first ё
+// stood a few kilobytes in.
+TEST_F(DetectTest, YoPastWhereThePairScanStopsIsKoi8r)
+{
+    const std::string strProse = IconvFromUtf8(
+        "Широкая электрификация южных губерний даст мощный толчок подъему сельского хозяйства. "
+        "В чащах юга жил бы цитрус, да, но фальшивый экземпляр. Программа читает текстовые файлы "
+        "и преобразует их из одной кодировки в другую, сохраняя все символы. Съешь же еще этих "
+        "мягких французских булок, да выпей чаю. Любая работа требует внимания и терпения, "
+        "особенно когда речь идет о старых дисках и магнитных лентах. Государственный архив "
+        "хранит документы прошлого века, письма, дневники, фотографии и карты. Объявление "
+        "гласит: вход бесплатный, экскурсия начинается в девять часов утра у главного подъезда. "
+        "Профессор физики объяснил студентам закон всемирного тяготения и показал опыт с "
+        "маятником. Щука плывет в глубокой реке, цапля стоит на берегу, а кузнечик прыгает в "
+        "траве. Вьюга завывала всю ночь, и утром двор замело сугробами выше окон; дворник "
+        "взялся за лопату.\r\n", "KOI8-R");
+    const std::string strText = strProse + strProse;
+    EXPECT_EQ(Detect(strText), ENC_KOI8R);
+    EXPECT_LT(m_nByteCount, strText.size());              // the pairs stopped the statistics
+    EXPECT_EQ(Detect(strText + IconvFromUtf8("Учёт.\r\n", "KOI8-R")), ENC_KOI8_R);
+    EXPECT_EQ(Detect(strText + IconvFromUtf8("Её.\r\n", "KOI8-R")), ENC_KOI8R);   // after a blank
+}
+
 TEST_F(DetectTest, WithoutEnoughPairsTheWholeFileIsRead)
 {
     EXPECT_EQ(Detect(std::string(300000, 'a')), ENC_OEM866);
@@ -403,3 +427,43 @@ INSTANTIATE_TEST_SUITE_P(Sentences, SentenceTest, testing::ValuesIn(g_SentenceCa
                          [](const auto& info) { return std::string(info.param.szName); });
 
 } // namespace
+
+// The detector fed a block at a time (its fast paths for ASCII and two-byte UTF-8) gives the
+// verdict and the count of the same detector fed byte by byte, on every prefix of texts mixing
+// what the fast paths take and what they leave to Feed.
+TEST(DetectBlock, BlockFeedIsByteFeed)
+{
+    static const char* const s_Pieces[] = {
+        "ab ", "\xd0\xb0\xd0\xb1", "\xd1\x80", "\xd0\xa3\xd0", "\xc5\xa3\xd4", "\x00", "\x04",
+        "\xe2\x80\x94", "\xc2\xa0", "\xd0", "\x80", "\xf0\x9f\x98\x80", "\xa3", "\xc0\xc1", "\x30\x04",
+        "\xd5\xde\xc5\xd4 ", "\xd3\xcb\xc1\xda\xcb\xc1 ", "\xd0\xa3\xd0\xb5", "\xc7\xcf\xd2\xcf\xc4 "};
+    uint32_t nState = 7;
+    for (int nText = 0; nText < 2000; ++nText)
+    {
+        std::string str;
+        while (str.size() < 120)
+        {
+            nState = nState * 1103515245 + 12345;
+            const char* szPiece = s_Pieces[(nState >> 8) % (sizeof(s_Pieces) / sizeof(s_Pieces[0]))];
+            str.append(szPiece, szPiece[0] == 0 ? 1 : std::strlen(szPiece));
+        }
+        for (size_t nSize = 0; nSize <= str.size(); nSize += 7)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            uint64_t nBlockCount = 0;
+            const int nBlock = DetectEncodingOfBytes(p, nSize, &nBlockCount);
+            size_t i = 0;
+            int nHeld = -1;
+            CEncodingDetector detector = ScanBytes([&] { return i < nSize ? static_cast<int>(p[i++]) : -1; }, nHeld);
+            const uint64_t nByteCount = i;
+            const int nByByte = DetectByteOrderMark(p, nSize < 3 ? nSize : 3) != ENC_AUTO
+                ? DetectByteOrderMark(p, nSize < 3 ? nSize : 3)
+                : DecideScan(detector, nByteCount, nHeld, [&] { return i < nSize ? static_cast<int>(p[i++]) : -1; });
+            EXPECT_EQ(nBlock, nByByte) << nText << " " << nSize;
+            if (DetectByteOrderMark(p, nSize < 3 ? nSize : 3) == ENC_AUTO)
+            {
+                EXPECT_EQ(nBlockCount, nByteCount) << nText << " " << nSize;
+            }
+        }
+    }
+}
