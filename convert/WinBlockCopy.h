@@ -35,101 +35,6 @@ bool StepOneCode(TReader& reader, CWinFile& writer, CWinState& st)
 //  9                spaces to the next stop, or the tab kept          same
 //  11..31           nothing                                           same
 // Any code but 1..8 ends a run.
-template <class TReader, class TDecoder, class TEncoder>
-void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder& decoder,
-                const TEncoder& encoder, const CLineEnd& lineEnd)
-{
-    const int nTab = reader.GetTab();
-    // Room for the most that one code writes: a run of blanks (a tab or a line end is less).
-    const ptrdiff_t nRoom = CBlankRun::MAX_BLANKS * TEncoder::MAX_BYTES;
-    const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
-    for (;;)
-    {
-        if (IsMidCharacter(reader) || writer.IsMidCharacter())
-        {
-            if (!StepOneCode(reader, writer, st))
-                return;
-            continue;
-        }
-        const uint8_t* pEnd = nullptr;
-        const uint8_t* p = reader.PeekBytes(pEnd);
-        if (!p)
-            return;                           // the end of the input
-        if (static_cast<size_t>(pEnd - p) > nMaxSpan)
-            pEnd = p + nMaxSpan;
-        uint8_t* pOutEnd = nullptr;
-        uint8_t* pOut = writer.GetRoom(pOutEnd, nRoom);
-        if (!pOut)                            // the writer failed: the rest as the slow path has it
-        {
-            CopyCodes(reader, writer, st);
-            return;
-        }
-        bool bStep = false;
-        // The column and whether a run is open stay in registers while the span lasts.
-        int64_t nColumn = st.m_nColumn;
-        bool bRunOpen = st.m_Run.IsOpen();
-        const uint8_t* const pOutStop = pOutEnd - nRoom;
-        while (p < pEnd && pOut <= pOutStop)
-        {
-            const uint8_t* const pAt = p;
-            uint16_t u;
-            if (!decoder.Next(p, pEnd, u))
-            {
-                bStep = true;
-                break;
-            }
-            if (u >= 32)
-            {
-                if (TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800)
-                {
-                    p = pAt;
-                    bStep = true;
-                    break;
-                }
-                if (bRunOpen)
-                {
-                    st.m_Run.Reset();
-                    bRunOpen = false;
-                }
-                encoder.Put(u, pOut);
-                ++nColumn;
-                continue;
-            }
-            if (IsRunCode(u))
-            {
-                const int64_t n = st.m_Run.Expand(u);
-                bRunOpen = true;
-                for (int64_t i = 0; i < n; ++i)
-                    encoder.Put(' ', pOut);
-                nColumn += n;
-                continue;
-            }
-            st.m_Run.Reset();
-            bRunOpen = false;
-            if (u == 0 || u == 10)
-            {
-                lineEnd.Put(pOut);
-                nColumn = 0;
-            }
-            else if (u == 9)
-            {
-                const int64_t nStop = NextTabStop(nColumn, nTab);
-                if (st.m_bKeepTabs)
-                    encoder.Put(9, pOut);
-                else
-                    for (; nColumn < nStop; ++nColumn)
-                        encoder.Put(' ', pOut);
-                nColumn = nStop;
-            }
-        }
-        st.m_nColumn = nColumn;
-        reader.SkipTo(p);
-        writer.PutTo(pOut);
-        if (bStep && !StepOneCode(reader, writer, st))
-            return;
-    }
-}
-
 // The control codes of the block path (below 32), one code at a time: the rare part of
 // CopyBlocks and CopyByteTable. Writes at most CBlankRun::MAX_BLANKS encoded spaces.
 template <class TEncoder>
@@ -242,6 +147,88 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
         st.m_nColumn = nColumn;
         reader.SkipTo(p);
         writer.PutTo(pOut);
+    }
+}
+
+// Any decoder: one character at a time through it. Every input byte gives at most one code
+// unit, so a span no longer than the room divided by the encoder's widest unit needs no room
+// check inside; plain characters run in an inner loop, and a run of blanks ends after one.
+template <class TReader, class TDecoder, class TEncoder>
+void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder& decoder,
+                const TEncoder& encoder, const CLineEnd& lineEnd)
+{
+    const int nTab = reader.GetTab();
+    const ptrdiff_t nRoom = CBlankRun::MAX_BLANKS * TEncoder::MAX_BYTES + 4;
+    const ptrdiff_t nStretch = 4096 * TEncoder::MAX_BYTES;
+    const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
+    for (;;)
+    {
+        if (IsMidCharacter(reader) || writer.IsMidCharacter())
+        {
+            if (!StepOneCode(reader, writer, st))
+                return;
+            continue;
+        }
+        const uint8_t* pEnd = nullptr;
+        const uint8_t* p = reader.PeekBytes(pEnd);
+        if (!p)
+            return;                           // the end of the input
+        if (static_cast<size_t>(pEnd - p) > nMaxSpan)
+            pEnd = p + nMaxSpan;
+        uint8_t* pOutEnd = nullptr;
+        uint8_t* pOut = writer.GetRoom(pOutEnd, nRoom + nStretch);
+        if (!pOut)                            // the writer failed: the rest as the slow path has it
+        {
+            CopyCodes(reader, writer, st);
+            return;
+        }
+        const ptrdiff_t nFits = (pOutEnd - pOut - nRoom) / TEncoder::MAX_BYTES;
+        const uint8_t* const pStop = pEnd - p > nFits ? p + nFits : pEnd;
+        bool bStep = false;
+        int64_t nColumn = st.m_nColumn;       // in registers while the span lasts
+        bool bRunOpen = st.m_Run.IsOpen();
+        while (p < pStop)
+        {
+            const uint8_t* pAt = p;
+            uint16_t u = 0;
+            int64_t nPlain = 0;
+            for (;;)
+            {
+                pAt = p;
+                if (p >= pStop || !decoder.Next(p, pEnd, u))
+                {
+                    bStep = p < pStop;
+                    break;
+                }
+                if (u < 32)
+                    break;
+                if (TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800)
+                {
+                    p = pAt;
+                    bStep = true;
+                    break;
+                }
+                encoder.Put(u, pOut);
+                ++nPlain;
+            }
+            if (nPlain > 0)
+            {
+                nColumn += nPlain;
+                if (bRunOpen)
+                {
+                    st.m_Run.Reset();
+                    bRunOpen = false;
+                }
+            }
+            if (bStep || p == pAt)
+                break;
+            PutControl(u, st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
+        }
+        st.m_nColumn = nColumn;
+        reader.SkipTo(p);
+        writer.PutTo(pOut);
+        if (bStep && !StepOneCode(reader, writer, st))
+            return;
     }
 }
 

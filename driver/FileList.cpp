@@ -1,9 +1,13 @@
-// driver/FileList.cpp: mask expansion with glob, in a fixed (byte) order.
+// driver/FileList.cpp: mask expansion in a fixed (byte) order: one directory read with the
+// type of each entry where the wildcards are in the last component (no system call a file),
+// glob where they are in a directory part.
 #include "driver/FileList.h"
 
 #include "driver/StandardInput.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <glob.h>
 #include <sys/stat.h>
 
@@ -26,6 +30,37 @@ void AddUnlessDirectory(CFileList& list, const CFileName& strPath)
     if (!IsDirectory(strPath))
         list.m_Files.push_back(strPath);
 }
+
+bool HasWildcard(const CFileName& str)
+{
+    return str.find_first_of("*?[\\") != CFileName::npos;
+}
+
+// The entries of the mask's directory whose names match its last component, as glob finds
+// them (a leading '.' only when the pattern spells it), directories left out. False when the
+// directory cannot be read.
+bool MatchInDirectory(const CFileName& strArg, std::vector<CFileName>& names, bool& bMatched)
+{
+    const size_t nSlash = strArg.rfind('/');
+    const CFileName strPrefix = nSlash == CFileName::npos ? "" : strArg.substr(0, nSlash + 1);
+    const CFileName strPattern = strArg.substr(strPrefix.size());
+    DIR* pDir = opendir(strPrefix.empty() ? "." : strPrefix.c_str());
+    if (!pDir)
+        return false;
+    while (const dirent* pEntry = readdir(pDir))
+    {
+        if (fnmatch(strPattern.c_str(), pEntry->d_name, FNM_PERIOD) != 0)
+            continue;
+        bMatched = true;
+        const CFileName strName = strPrefix + pEntry->d_name;
+        const bool bDirectory = pEntry->d_type == DT_DIR
+            || ((pEntry->d_type == DT_LNK || pEntry->d_type == DT_UNKNOWN) && IsDirectory(strName));
+        if (!bDirectory)
+            names.push_back(strName);
+    }
+    closedir(pDir);
+    return true;
+}
 } // namespace
 
 CFileList ExpandArgument(const std::string& strArg)
@@ -44,13 +79,25 @@ CFileList ExpandArgument(const std::string& strArg)
         AddUnlessDirectory(list, strArg);
         return list;
     }
-    glob_t matches{};
-    if (glob(strArg.c_str(), GLOB_NOSORT, nullptr, &matches) == 0)
+    std::vector<CFileName> names;
+    const size_t nSlash = strArg.rfind('/');
+    if (nSlash == CFileName::npos || !HasWildcard(strArg.substr(0, nSlash)))
     {
-        std::vector<CFileName> names(matches.gl_pathv, matches.gl_pathv + matches.gl_pathc);
+        MatchInDirectory(strArg, names, list.m_bMatched);
         std::sort(names.begin(), names.end());
+        list.m_Files = std::move(names);
+        return list;
+    }
+    // GLOB_MARK ends the name of a directory (or a link to one) with '/': passed over.
+    glob_t matches{};
+    if (glob(strArg.c_str(), GLOB_NOSORT | GLOB_MARK, nullptr, &matches) == 0)
+    {
+        names.assign(matches.gl_pathv, matches.gl_pathv + matches.gl_pathc);
+        std::sort(names.begin(), names.end());
+        list.m_bMatched = true;
         for (const CFileName& strName : names)
-            AddUnlessDirectory(list, strName);
+            if (strName.back() != '/')
+                list.m_Files.push_back(strName);
     }
     globfree(&matches);
     return list;

@@ -68,17 +68,34 @@ CFileName CRunFiles::Normalise(const CFileName& strName)
 
 void CRunFiles::AddFile(CFiles& files, const CFileName& strName)
 {
-    std::pair<dev_t, ino_t> id;
-    if (Identify(strName, id))
-        files.m_Ids.insert(id);
+    files.m_Unknown.push_back(strName);
     files.m_Paths.insert(Normalise(strName));
 }
 
-bool CRunFiles::Holds(const CFiles& files, const CFileName& strName)
+void CRunFiles::IdentifyAll(CFiles& files)
 {
     std::pair<dev_t, ino_t> id;
-    if (Identify(strName, id) && files.m_Ids.count(id))
-        return true;
+    for (const CFileName& strName : files.m_Unknown)
+        if (Identify(strName, id))
+            files.m_Ids.insert(id);
+    files.m_Unknown.clear();
+}
+
+bool CRunFiles::Holds(CFiles& files, const CFileName& strName)
+{
+    CFileId id;
+    return Holds(files, strName, Identify(strName, id) ? &id : nullptr);
+}
+
+// A name that does not exist can be a file of the run only by its path.
+bool CRunFiles::Holds(CFiles& files, const CFileName& strName, const CFileId* pId)
+{
+    if (pId)
+    {
+        IdentifyAll(files);
+        if (files.m_Ids.count(*pId))
+            return true;
+    }
     const CFileName strPath = Normalise(strName);
     if (files.m_Paths.count(strPath))
         return true;
@@ -89,7 +106,7 @@ bool CRunFiles::Holds(const CFiles& files, const CFileName& strName)
 }
 
 // Every file of the set that exists, and every name the set may take.
-bool CRunFiles::HoldsAscSet(const CFiles& files, const CFileName& strBase)
+bool CRunFiles::HoldsAscSet(CFiles& files, const CFileName& strBase)
 {
     bool bHeld = false;
     ForEachSetFile(strBase, [&](const CFileName& strName) { bHeld = bHeld || Holds(files, strName); });
@@ -122,9 +139,11 @@ std::string CRunFiles::CheckOutput(const CFileName& strOutput, bool bAscSet)
             return g_szWritten;
         return std::string();
     }
-    if (Holds(m_Inputs, strOutput))
+    CFileId id;
+    const CFileId* pId = Identify(strOutput, id) ? &id : nullptr;
+    if (Holds(m_Inputs, strOutput, pId))
         return g_szIsInput;
-    if (Holds(m_Written, strOutput))
+    if (Holds(m_Written, strOutput, pId))
         return g_szWritten;
     return std::string();
 }

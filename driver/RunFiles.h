@@ -1,11 +1,14 @@
 // driver/RunFiles.h: the files a run reads and the files it has written, so that no output
 // replaces an input of the run or an output written earlier in it. A file is the same however
 // it is named: by device and inode where it exists, by its normalised path where it does not.
+// The inodes are asked for only when an output name exists: a batch of new outputs costs one
+// system call a file here.
 #pragma once
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -27,13 +30,17 @@ private:
     using CFileId = std::pair<dev_t, ino_t>;
     struct CFiles
     {
+        std::vector<CFileName> m_Unknown;     // named, their inodes not asked for yet
         std::set<CFileId> m_Ids;
         std::set<CFileName> m_Paths;          // normalised
         std::set<CFileName> m_AscBases;       // normalised bases of written sets
     };
     void AddFile(CFiles& files, const CFileName& strName);
-    bool Holds(const CFiles& files, const CFileName& strName);
-    bool HoldsAscSet(const CFiles& files, const CFileName& strBase);
+    void IdentifyAll(CFiles& files);
+    bool Holds(CFiles& files, const CFileName& strName);
+    // The same, for a name whose inode is already known (null: the name does not exist).
+    bool Holds(CFiles& files, const CFileName& strName, const CFileId* pId);
+    bool HoldsAscSet(CFiles& files, const CFileName& strBase);
     CFileName Normalise(const CFileName& strName);
 
     CFiles m_Inputs;

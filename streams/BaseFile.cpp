@@ -24,7 +24,8 @@ bool IsOpenForReading(const struct stat& st)
 }
 
 // Opens a file to read without blocking (a FIFO with no writer, a device) and hands back the
-// descriptor only for a regular file; -1 with errno set otherwise.
+// descriptor only for a regular file; -1 with errno set otherwise. O_NONBLOCK stays: it means
+// nothing to a regular file.
 int OpenForReading(const CFileName& strName, struct stat& st)
 {
     const int fd = open(strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -38,8 +39,21 @@ int OpenForReading(const CFileName& strName, struct stat& st)
         errno = nError;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// The buffers of closed streams, kept for the next ones: a batch of small files then costs no
+// memory call a file.
+std::vector<std::unique_ptr<uint8_t[]>> g_FreeBuffers;
+constexpr size_t MAX_FREE_BUFFERS = 4;
+
+std::unique_ptr<uint8_t[]> TakeBuffer()
+{
+    if (g_FreeBuffers.empty())
+        return std::unique_ptr<uint8_t[]>(new uint8_t[BUFFER_SIZE]);
+    std::unique_ptr<uint8_t[]> pBuffer = std::move(g_FreeBuffers.back());
+    g_FreeBuffers.pop_back();
+    return pBuffer;
 }
 
 // Up to nSize bytes; 0 at the end of the file, -1 on an error. An interrupted call is retried.
@@ -74,7 +88,12 @@ bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
 
 CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
 
-CBaseFile::~CBaseFile() { CBaseFile::Close(); }
+CBaseFile::~CBaseFile()
+{
+    CBaseFile::Close();
+    if (m_pBuffer && g_FreeBuffers.size() < MAX_FREE_BUFFERS)
+        g_FreeBuffers.push_back(std::move(m_pBuffer));
+}
 
 const CFileName& CBaseFile::GetFileName() const { return m_strName; }
 
@@ -134,12 +153,15 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
         fd = OpenGivenDescriptor(bWrite, st);
     else if (bWrite)
     {
-        if (IsBeingRead(strPath))
+        bool bExists = false;
+        fd = m_Output.Create(strPath, bExists);
+        if (fd >= 0 && bExists && IsBeingRead(strPath))
         {
+            close(fd);
+            m_Output.Discard();           // the temporary file, if one was made
             m_strError = "is being read";
             return false;
         }
-        fd = m_Output.Create(strPath);
     }
     else
         fd = OpenForReading(strPath, st);
@@ -155,13 +177,14 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
         return true;
     }
     if (!m_pBuffer)
-        m_pBuffer.reset(new uint8_t[BUFFER_SIZE]);
+        m_pBuffer = TakeBuffer();
     m_nFd = fd;
     m_bWriting = false;
     m_bEOF = false;
     m_nBufferPos = 0;
     m_nDataStart = 0;
     m_nOpenedSize = st.st_size;
+    m_bBufferAtEnd = false;
     m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
     m_bReading = true;
     m_Id = std::make_pair(st.st_dev, st.st_ino);
@@ -173,7 +196,7 @@ void CBaseFile::AttachWriter(int fd)
 {
     CloseFile();
     if (!m_pBuffer)
-        m_pBuffer.reset(new uint8_t[BUFFER_SIZE]);
+        m_pBuffer = TakeBuffer();
     m_nFd = fd;
     m_bWriting = true;
     m_bEOF = false;
@@ -234,19 +257,30 @@ void CBaseFile::Close()
 
 // The buffer is used up: the next bytes come from the descriptor. The end of the file and a
 // read error both end the input until a Seek, as they do in the C library's streams.
+// A read that meets the end keeps the buffer as it was, so that a Seek back into it (the
+// detection's, the look-ahead's) costs nothing; and once the buffer reaches the size the file had
+// when it was opened, the end is known without another read.
 int CBaseFile::FillAndGet()
 {
     if (m_bEOF || m_bWriting)   // closed too
         return EOF;
-    m_nBufferPos += m_pReadEnd - m_pBuffer.get();
-    m_pNext = m_pReadEnd = m_pBuffer.get();
-    const ssize_t n = ReadSome(m_nFd, m_pBuffer.get(), BUFFER_SIZE);
-    if (n <= 0)
+    if (m_bBufferAtEnd)
     {
         m_bEOF = true;
         return EOF;
     }
-    m_pReadEnd += n;
+    const int64_t nNextPos = m_nBufferPos + (m_pReadEnd - m_pBuffer.get());
+    const ssize_t n = ReadSome(m_nFd, m_pBuffer.get(), BUFFER_SIZE);
+    if (n <= 0)
+    {
+        m_bBufferAtEnd = true;
+        m_bEOF = true;
+        return EOF;
+    }
+    m_nBufferPos = nNextPos;
+    m_pNext = m_pBuffer.get();
+    m_pReadEnd = m_pBuffer.get() + n;
+    m_bBufferAtEnd = m_nOpenedSize > 0 && nNextPos + n >= m_nOpenedSize;
     return *m_pNext++;
 }
 
@@ -337,14 +371,21 @@ int CBaseFile::Seek(int64_t nOffset, int nOrigin)
         m_nBufferPos = nTarget;
         return 0;
     }
-    if (nTarget >= m_nBufferPos && nTarget <= m_nBufferPos + (m_pReadEnd - m_pBuffer.get()))
+    const int64_t nBufferEnd = m_nBufferPos + (m_pReadEnd - m_pBuffer.get());
+    if (nTarget >= m_nBufferPos && nTarget < nBufferEnd)
         m_pNext = m_pBuffer.get() + (nTarget - m_nBufferPos);
+    else if (nTarget == nBufferEnd)          // at the end: the next read asks the file again,
+    {                                        // which may have grown
+        m_pNext = m_pReadEnd;
+        m_bBufferAtEnd = false;
+    }
     else
     {
         if (lseek(m_nFd, static_cast<off_t>(nTarget), SEEK_SET) < 0)
             return -1;
         m_nBufferPos = nTarget;
         m_pNext = m_pReadEnd = m_pBuffer.get();
+        m_bBufferAtEnd = false;
     }
     m_bEOF = false;
     return 0;

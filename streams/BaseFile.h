@@ -162,6 +162,7 @@ private:
     int m_nGivenFd = -1;                         // UseDescriptor's, or -1: open by name
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open
+    bool m_bBufferAtEnd = false;                 // the buffer's last byte is the file's last
     bool m_bWriteFailed = false;                 // nothing more goes to this file
     int m_nWriteError = 0;                       // errno of the failed write
     std::unique_ptr<uint8_t[]> m_pBuffer;

@@ -115,17 +115,22 @@ CFileName MakeTemporaryName(const CFileName& strFinal)
     const size_t nSlash = strFinal.rfind('/');
     const size_t nBase = nSlash == CFileName::npos ? 0 : nSlash + 1;
     const CFileName strName = strFinal.substr(nBase, MAX_NAME_IN_TEMP);
-    return strFinal.substr(0, nBase) + "." + strName + ".skrib-" + std::to_string(getpid()) + "-"
-           + RandomSuffix();
+    static const std::string s_strPid = std::to_string(getpid());
+    return strFinal.substr(0, nBase) + "." + strName + ".skrib-" + s_strPid + "-" + RandomSuffix();
 }
 
 int CreateTemporaryFile(const CFileName& strTemp, const CFileName& strFinal)
 {
     struct stat st;
-    const bool bReplacing = lstat(strFinal.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return CreateTemporaryFile(strTemp, lstat(strFinal.c_str(), &st) == 0 ? &st : nullptr);
+}
+
+int CreateTemporaryFile(const CFileName& strTemp, const struct stat* pFinal)
+{
+    const bool bReplacing = pFinal && S_ISREG(pFinal->st_mode);
     const int fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 && bReplacing && (st.st_mode & 07777) != DefaultMode())
-        fchmod(fd, st.st_mode & 07777);   // best effort: the content is what matters
+    if (fd >= 0 && bReplacing && (pFinal->st_mode & 07777) != DefaultMode())
+        fchmod(fd, pFinal->st_mode & 07777);   // best effort: the content is what matters
     return fd;
 }
 
@@ -133,11 +138,19 @@ int CreateTemporaryFile(const CFileName& strTemp, const CFileName& strFinal)
 int CreateRegisteredTemporary(const CFileName& strFinal, const CFileName& strNameFrom, bool bSet,
                               CFileName& strTemp, int& nSlot)
 {
+    struct stat st;
+    return CreateRegisteredTemporary(lstat(strFinal.c_str(), &st) == 0 ? &st : nullptr, strNameFrom,
+                                     bSet, strTemp, nSlot);
+}
+
+int CreateRegisteredTemporary(const struct stat* pFinal, const CFileName& strNameFrom, bool bSet,
+                              CFileName& strTemp, int& nSlot)
+{
     for (int nTry = 0; nTry < TEMP_TRIES; ++nTry)
     {
         const CFileName strName = MakeTemporaryName(strNameFrom);
         const int nClaimed = bSet ? RegisterTemporarySet(strName) : RegisterTemporaryFile(strName);
-        const int fd = CreateTemporaryFile(bSet ? strName + ".h" : strName, strFinal);
+        const int fd = CreateTemporaryFile(bSet ? strName + ".h" : strName, pFinal);
         if (fd >= 0)
         {
             strTemp = strName;
@@ -155,11 +168,12 @@ int CreateRegisteredTemporary(const CFileName& strFinal, const CFileName& strNam
     return -1;
 }
 
-int COutputFile::Create(const CFileName& strFinal)
+int COutputFile::Create(const CFileName& strFinal, bool& bExists)
 {
     Discard();
     struct stat st;
-    if (lstat(strFinal.c_str(), &st) == 0)
+    bExists = lstat(strFinal.c_str(), &st) == 0;
+    if (bExists)
     {
         if (S_ISDIR(st.st_mode))
         {
@@ -174,7 +188,7 @@ int COutputFile::Create(const CFileName& strFinal)
             return fd;
         }
     }
-    const int fd = CreateRegisteredTemporary(strFinal, strFinal, false, m_strTemp, m_nSlot);
+    const int fd = CreateRegisteredTemporary(bExists ? &st : nullptr, strFinal, false, m_strTemp, m_nSlot);
     if (fd >= 0)
         m_strFinal = strFinal;
     return fd;

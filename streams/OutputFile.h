@@ -15,14 +15,18 @@ CFileName MakeTemporaryName(const CFileName& strFinal);
 
 // Creates strTemp for writing, exclusively (never through a link), with the mode a plain
 // create gives (0666 less the umask) or, when strFinal is a regular file, its permission bits.
-// Returns the descriptor, or -1 with errno set.
+// Returns the descriptor, or -1 with errno set. pFinal: what lstat gave for strFinal, if the
+// caller has asked already (null: it does not exist).
 int CreateTemporaryFile(const CFileName& strTemp, const CFileName& strFinal);
+int CreateTemporaryFile(const CFileName& strTemp, const struct stat* pFinal);
 
 // Creates a new temporary file beside strFinal under a fresh name, registered for removal
 // before it exists. With bSet the name is a set's prefix (from strNameFrom, its base) and the
 // file created is PREFIX ".h"; else it is the file's own name. Returns the descriptor, and
 // the name and registry slot through strTemp and nSlot; -1 with errno set on failure.
 int CreateRegisteredTemporary(const CFileName& strFinal, const CFileName& strNameFrom, bool bSet,
+                              CFileName& strTemp, int& nSlot);
+int CreateRegisteredTemporary(const struct stat* pFinal, const CFileName& strNameFrom, bool bSet,
                               CFileName& strTemp, int& nSlot);
 
 // One output file.
@@ -36,8 +40,14 @@ public:
 
     // Opens strFinal for writing: a new temporary file beside it, or the file itself when it
     // is a device, a FIFO or a socket. Returns the descriptor or -1 with errno set (EISDIR for
-    // a directory). The caller writes and closes the descriptor.
-    int Create(const CFileName& strFinal);
+    // a directory). The caller writes and closes the descriptor. bExists tells whether the
+    // name was there: only then can it lead to a file being read.
+    int Create(const CFileName& strFinal, bool& bExists);
+    int Create(const CFileName& strFinal)
+    {
+        bool bExists = false;
+        return Create(strFinal, bExists);
+    }
     // Renames the temporary file over the final name. False with errno set; the temporary
     // file is then removed and the final name left as it was.
     bool Commit();
