@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/AsciiRun.h"
 #include "convert/BlockCodecs.h"
 #include "convert/WinRules.h"
 #include "streams/BKCharset.h"
@@ -70,6 +71,19 @@ SKRIB_ALWAYS_INLINE void PutControl(uint16_t u, CWinState& st, int64_t& nColumn,
     }
 }
 
+// Where a span must stop so that the room left holds nReserve bytes (the most one control code
+// writes) and nWidth bytes for every input byte before the stop: a plain character's at most.
+// A control code may write far more than nWidth (a tab up to 16 spaces, a run of blanks up to
+// CBlankRun::MAX_BLANKS), so the stop is drawn in again after each one.
+inline const uint8_t* ShortenToRoom(const uint8_t* p, const uint8_t* pStop, const uint8_t* pOut,
+                                    const uint8_t* pOutEnd, ptrdiff_t nReserve, ptrdiff_t nWidth)
+{
+    const ptrdiff_t nFits = (pOutEnd - pOut - nReserve) / nWidth;
+    if (pStop - p <= nFits)
+        return pStop;
+    return nFits > 0 ? p + nFits : p;
+}
+
 // A reader of one byte per character: each byte's output bytes looked up at once. An entry
 // holds up to three output bytes (first byte lowest) and their count in its top byte; 0 marks
 // a byte whose character is a control code (below 32), which goes to PutControl.
@@ -90,8 +104,48 @@ struct CByteTranscoder
             const uint32_t nCount = static_cast<uint32_t>(p - aBytes);
             m_aEntry[b] = nCount << 24 | aBytes[2] << 16 | aBytes[1] << 8 | aBytes[0];
         }
+        for (int b = 0x20; b < 0x7F; ++b)
+        {
+            m_bAsciiAsIs &= m_aEntry[b] == (1u << 24 | static_cast<uint32_t>(b));
+            m_bAsciiWidened &= m_aEntry[b] == (2u << 24 | static_cast<uint32_t>(b));
+        }
     }
+    bool m_bAsciiAsIs = true;       // plain ASCII (0x20..0x7E) stays the same bytes
+    bool m_bAsciiWidened = true;    // ... becomes the byte and a 0 (UTF-16LE)
 };
+
+// The first eight bytes at p are all below 0x80: worth counting a plain ASCII run.
+inline bool StartsAsciiStretch(const uint8_t* p, const uint8_t* pEnd)
+{
+    if (pEnd - p < 16)
+        return false;
+    uint64_t n;
+    std::memcpy(&n, p, 8);
+    return (n & 0x8080808080808080ull) == 0;
+}
+
+// Plain ASCII from p on, copied in bulk where the table writes it as it is (or widened to
+// UTF-16LE); returns the bytes taken (0 when the table does neither or the run is short).
+inline size_t CopyAsciiRun(const CByteTranscoder& table, const uint8_t* p, const uint8_t* pEnd,
+                           uint8_t*& pOut)
+{
+    if (!(table.m_bAsciiAsIs || table.m_bAsciiWidened) || !StartsAsciiStretch(p, pEnd))
+        return 0;
+    const size_t n = CountPlainAscii(p, static_cast<size_t>(pEnd - p));
+    if (table.m_bAsciiAsIs)
+    {
+        std::memcpy(pOut, p, n);
+        pOut += n;
+        return n;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        pOut[2 * i] = p[i];
+        pOut[2 * i + 1] = 0;
+    }
+    pOut += 2 * n;
+    return n;
+}
 
 template <class TReader, class TEncoder>
 void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint16_t* pByteTable,
@@ -122,11 +176,11 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
         int64_t nColumn = st.m_nColumn;
         bool bRunOpen = st.m_Run.IsOpen();
         // Every plain byte takes at most MAX_BYTES: no room check inside the run.
-        const ptrdiff_t nFits = (pOutEnd - pOut - nRoom) / TEncoder::MAX_BYTES;
-        const uint8_t* const pStop = pEnd - p > nFits ? p + nFits : pEnd;
+        const uint8_t* pStop = ShortenToRoom(p, pEnd, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         while (p < pStop)
         {
             const uint8_t* const pRun = p;
+            p += CopyAsciiRun(table, p, pStop, pOut);   // a line of plain ASCII at once
             for (uint32_t e; p < pStop && (e = table.m_aEntry[*p]) != 0; ++p)
             {
                 std::memcpy(pOut, &e, 4);          // the count's byte too, overwritten next
@@ -142,7 +196,10 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
                 }
             }
             if (p < pStop)
+            {
                 PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
+                pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+            }
         }
         st.m_nColumn = nColumn;
         reader.SkipTo(p);
@@ -152,7 +209,8 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
 
 // Any decoder: one character at a time through it. Every input byte gives at most one code
 // unit, so a span no longer than the room divided by the encoder's widest unit needs no room
-// check inside; plain characters run in an inner loop, and a run of blanks ends after one.
+// check inside; plain characters run in an inner loop, and after each control code the span's
+// stop is drawn in to the room left.
 template <class TReader, class TDecoder, class TEncoder>
 void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder& decoder,
                 const TEncoder& encoder, const CLineEnd& lineEnd)
@@ -182,8 +240,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
             CopyCodes(reader, writer, st);
             return;
         }
-        const ptrdiff_t nFits = (pOutEnd - pOut - nRoom) / TEncoder::MAX_BYTES;
-        const uint8_t* const pStop = pEnd - p > nFits ? p + nFits : pEnd;
+        const uint8_t* pStop = ShortenToRoom(p, pEnd, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         bool bStep = false;
         int64_t nColumn = st.m_nColumn;       // in registers while the span lasts
         bool bRunOpen = st.m_Run.IsOpen();
@@ -223,6 +280,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
             if (bStep || p == pAt)
                 break;
             PutControl(u, st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
+            pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         }
         st.m_nColumn = nColumn;
         reader.SkipTo(p);

@@ -144,6 +144,31 @@ TEST_F(BlockPathTest, TabsAfterRunsAndWideCharacters)
     ExpectSameBytes("a\x02\x01\tb\xd0\x9f\t\xf0\x9f\x98\x80\tc\r\n\x08\x08\x08\x08\x08\tx\x03\t\t", "tabs");
 }
 
+// Long stretches of control codes that write more than a plain character: tabs (4 spaces at the
+// readers' stops), blank runs (585 spaces for four codes 1, 4680 for four codes 8), line ends as
+// CR LF; each stretch writes more than the writer's buffer, so that the room a span reserves is
+// used up by them alone.
+TEST_F(BlockPathTest, LongStretchesOfWideningControls)
+{
+    const struct { std::string strUnit; size_t nSize; } stretches[] =
+    {
+        {"\t", 200 * 1024}, {"\n", 200 * 1024}, {"ab\t", 200 * 1024}, {"\x01", 8 * 1024},
+        {"\x08", 1024}, {"\x08\x08\x08\x08\x05", 1024}, {"a\x08\x08\t", 2048},
+    };
+    for (const auto& stretch : stretches)
+    {
+        std::string str = "\xd0\x9f";
+        while (str.size() < stretch.nSize)
+            str += stretch.strUnit;
+        for (const CReaderKind& r : g_Readers)
+            for (const CWriterKind& w : g_Writers)
+                for (const CTextForm& form : g_Forms)
+                    ASSERT_EQ(Convert(r, w, form, str, true, SIZE_MAX), Convert(r, w, form, str, false, SIZE_MAX))
+                        << r.szName << " to " << w.szName << ", " << str.size() << " bytes of "
+                        << testing::PrintToString(stretch.strUnit) << ", unix form " << form.m_bLineFeeds;
+    }
+}
+
 // The stream buffer itself (128 KiB) ends inside pairs and sequences too.
 TEST_F(BlockPathTest, StreamBufferBoundaries)
 {
