@@ -17,6 +17,7 @@ bool OpenStreams(CBaseFile* pReader, CBaseFile* pWriter)
     }
     if (!pWriter->Open(true))
     {
+        pReader->SettleReading();   // its detection line comes first
         ConsolePrint(g_szMsgCannotOpen, pWriter->GetFileName().c_str());
         return false;
     }

@@ -23,19 +23,33 @@ void SkipHeader(CBaseFile* pReader)
         pReader->Seek(nStart, SEEK_SET);
 }
 
+void CopyText(CBaseFile& reader, CBaseFile& writer)
+{
+    SkipHeader(&reader);
+    CWinState st(reader.GetRunFormat(), KeepsTabs(&writer));
+    WithTypedStreams(reader, writer, [&st](auto& typedReader, auto& typedWriter)
+    {
+        if (!CopyInBlocks(typedReader, typedWriter, st))
+            CopyCodes(typedReader, typedWriter, st);
+    });
+}
+
 } // namespace
 
+// A Windows text reader may detect its encoding along the conversion: the text is read once,
+// unless the encoding found in the end is not the one read (then the output starts over). An
+// output that cannot start over (standard output, a device) waits for the whole detection.
 void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
 {
+    if (CWinFile* pWinReader = dynamic_cast<CWinFile*>(pReader))
+        pWinReader->DetectAlong();
     if (!OpenStreams(pReader, pWriter))
         return;
-    SkipHeader(pReader);
-    CWinState st(pReader->GetRunFormat(), KeepsTabs(pWriter));
-    WithTypedStreams(*pReader, *pWriter, [&st](auto& reader, auto& writer)
-    {
-        if (!CopyInBlocks(reader, writer, st))
-            CopyCodes(reader, writer, st);
-    });
+    if (!pWriter->CanStartOver())
+        pReader->SettleReading();
+    CopyText(*pReader, *pWriter);
+    if (pReader->SettleReading() && pWriter->StartOver())
+        CopyText(*pReader, *pWriter);
     FinishWriter(pWriter);
 }
 

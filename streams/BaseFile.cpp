@@ -281,6 +281,8 @@ int CBaseFile::FillAndGet()
     m_pNext = m_pBuffer.get();
     m_pReadEnd = m_pBuffer.get() + n;
     m_bBufferAtEnd = m_nOpenedSize > 0 && nNextPos + n >= m_nOpenedSize;
+    if (m_bWatchReads)
+        OnRead(nNextPos, m_pBuffer.get(), static_cast<size_t>(n));
     return *m_pNext++;
 }
 
@@ -301,6 +303,25 @@ bool CBaseFile::Flush()
     m_nWriteError = errno;
     m_pWriteEnd = m_pBuffer.get();
     return false;
+}
+
+void CBaseFile::OnRead(int64_t, const uint8_t*, size_t) {}
+
+// What the buffer holds is dropped, and the file is cut to nothing.
+bool CBaseFile::StartOver()
+{
+    if (!CanStartOver() || m_bWriteFailed)
+        return false;
+    m_pNext = m_pBuffer.get();
+    if (lseek(m_nFd, 0, SEEK_SET) != 0 || ftruncate(m_nFd, 0) != 0)
+    {
+        m_bWriteFailed = true;
+        m_nWriteError = errno;
+        m_pWriteEnd = m_pBuffer.get();
+        return false;
+    }
+    m_nBufferPos = 0;
+    return true;
 }
 
 bool CBaseFile::MakeRoom()

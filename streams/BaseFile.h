@@ -85,6 +85,16 @@ public:
     const std::string& GetErrorReason() const { return m_strError; }
     // True when strName leads (through links too) to a file that a stream of this process reads.
     static bool IsBeingRead(const CFileName& strName);
+    // A reader whose detection runs along the reading (CWinFile) ends it here: it reads what
+    // the conversion left of the file, prints its detection line, and returns true when the
+    // encoding found is not the one read so far: the stream is then back at the text's start,
+    // in the new encoding, and the text must be converted again. Any other stream: false.
+    virtual bool SettleReading() { return false; }
+    // A writer whose output can still be taken back whole: a new temporary file, not a device
+    // or a descriptor given. StartOver empties it and starts writing from byte 0 again; false
+    // when it cannot (a write failed already).
+    bool CanStartOver() const { return m_nFd >= 0 && m_bWriting && m_Output.IsPending(); }
+    virtual bool StartOver();
     // Opens use fd instead of the name: a reader reads the regular file that fd is open on
     // from its start (standard input spooled to a file), a writer writes to fd as it is
     // (standard output), in place. The stream works on a copy of fd and never closes fd itself.
@@ -108,6 +118,10 @@ protected:
     // length): Tell and Seek then count from nStart. OpenFile starts every file at 0.
     void SetDataStart(int64_t nStart) { m_nDataStart = nStart; }
     int64_t GetOpenedSize() const { return m_nOpenedSize; }   // a reader's size when opened
+    // With bWatch, every read of the file into the buffer is shown to OnRead: nPos is the file
+    // offset of the first of the n bytes at p.
+    void WatchReads(bool bWatch) { m_bWatchReads = bWatch; }
+    virtual void OnRead(int64_t nPos, const uint8_t* p, size_t n);
     void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
     void SetErrorFromErrno(int nError);
     void ClearErrorReason() { m_strError.clear(); }
@@ -163,6 +177,7 @@ private:
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open
     bool m_bBufferAtEnd = false;                 // the buffer's last byte is the file's last
+    bool m_bWatchReads = false;                  // reads go to OnRead
     bool m_bWriteFailed = false;                 // nothing more goes to this file
     int m_nWriteError = 0;                       // errno of the failed write
     std::unique_ptr<uint8_t[]> m_pBuffer;

@@ -38,12 +38,7 @@ CWinFile::CWinFile(const CFileName& strName, int nEncoding)
 
 CWinFile::~CWinFile() { Close(); }
 
-// Reading:
-//  detected   asked for          read as
-//  D          ENC_AUTO           D
-//  UTF-16LE   UTF-8              UTF-16LE
-//  UTF-8      UTF-16LE           UTF-8
-//  D          anything else      what was asked for
+// Reading detects the encoding (WinFileDetect.cpp) and reads the one ReadEncodingFor names.
 // Writing: ENC_AUTO writes UTF-16LE; the marks EF BB BF and FF FE go out at once, so that
 // even a file into which nothing else is written holds one.
 bool CWinFile::Open(bool bWrite)
@@ -54,27 +49,45 @@ bool CWinFile::Open(bool bWrite)
             m_nEncoding = ENC_UTF16LE;
         if (!CanConvert() || !OpenFile(true))
             return false;
-        if (m_Form.m_bNoMark)
-            return true;
-        if (m_nEncoding == ENC_UTF8)
-            PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
-        else if (m_nEncoding == ENC_UTF16LE)
-            PutBytes(g_MarkUTF16, sizeof(g_MarkUTF16));
+        PutMark();
         return true;
     }
-    const int nDetected = DetectInOpenFile();
+    const int nDetected = DetectInOpenFile(m_bMayDetectAlong);
     if (nDetected == ENC_AUTO)   // not even the detection pass could open it: no line
         return false;
-    if (m_nEncoding == ENC_AUTO || (m_nEncoding == ENC_UTF8 && nDetected == ENC_UTF16LE)
-        || (m_nEncoding == ENC_UTF16LE && nDetected == ENC_UTF8))
-        m_nEncoding = nDetected;
-    ConsoleProgress(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
+    if (nDetected != DETECTED_ALONG)   // else the encoding read is a guess until SettleReading
+    {
+        m_nEncoding = ReadEncodingFor(m_nEncoding, nDetected);
+        ConsoleProgress(g_szMsgDetected, GetEncodingName(nDetected), GetEncodingName(m_nEncoding));
+    }
     if (!CanConvert() || CBaseFile::Seek(0, SEEK_SET) != 0)
     {
         Close();
         return false;
     }
     SkipByteOrderMark();
+    return true;
+}
+
+// The mark of UTF-8 or UTF-16LE, unless the form says none.
+void CWinFile::PutMark()
+{
+    if (m_Form.m_bNoMark)
+        return;
+    if (m_nEncoding == ENC_UTF8)
+        PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
+    else if (m_nEncoding == ENC_UTF16LE)
+        PutBytes(g_MarkUTF16, sizeof(g_MarkUTF16));
+}
+
+// The output so far is dropped; the file starts again with its mark.
+bool CWinFile::StartOver()
+{
+    m_chPendingHigh = 0;
+    m_chInlineUTF8 = m_nEncoding == ENC_UTF8 ? INLINE_UTF8_LIMIT : 0;
+    if (!CBaseFile::StartOver())
+        return false;
+    PutMark();
     return true;
 }
 
@@ -138,6 +151,7 @@ void CWinFile::SkipByteOrderMark()
 void CWinFile::Close()
 {
     FlushPendingHigh();
+    StopDetectingAlong();
     m_chPendingLow = 0;
     CBaseFile::Close();
 }
@@ -147,46 +161,4 @@ int CWinFile::Seek(int64_t nOffset, int nOrigin)
     FlushPendingHigh();
     m_chPendingLow = 0;
     return CBaseFile::Seek(nOffset, nOrigin);
-}
-
-int CWinFile::DetectEncoding()
-{
-    const int nResult = DetectInOpenFile();
-    Close();
-    return nResult;
-}
-
-// The detection, on the file opened here and left open: Open reads it from the same descriptor,
-// and a file that fits the buffer is not read twice.
-int CWinFile::DetectInOpenFile()
-{
-    m_nByteCount = 0;
-    if (!OpenFile(false))   // closes what the stream held open first
-        return ENC_AUTO;
-    uint8_t aMark[3] = {0, 0, 0};
-    size_t nRead = 0;
-    for (int b; nRead < 3 && (b = GetRawByte()) != EOF; ++nRead)
-        aMark[nRead] = static_cast<uint8_t>(b);
-    int nResult = DetectByteOrderMark(aMark, nRead);
-    if (nResult == ENC_AUTO)
-    {
-        CBaseFile::Seek(0, SEEK_SET);   // the bytes of the mark test are analysed too
-        nResult = AnalyseCyrillic(*this);
-    }
-    return nResult;
-}
-
-// The detector takes the file's buffer a block at a time; the count is that of ReadDetectByte.
-int AnalyseCyrillic(CWinFile& file)
-{
-    CEncodingDetector detector;
-    const uint8_t* pEnd = nullptr;
-    for (const uint8_t* p; !detector.IsSaturated() && (p = file.PeekBytes(pEnd)) != nullptr;)
-    {
-        const size_t n = detector.FeedBlock(p, static_cast<size_t>(pEnd - p));
-        file.SkipTo(p + n);
-        file.AddDetectCount(n);
-    }
-    const int nHeld = detector.IsSaturated() ? file.ReadDetectByte() : -1;
-    return DecideScan(detector, file.GetByteCount(), nHeld, [&file] { return file.ReadUncountedByte(); });
 }

@@ -7,7 +7,10 @@
 #include "streams/Encodings.h"
 #include "streams/Utf8.h"
 
+#include <memory>
 #include <string>
+
+class CEncodingDetector;
 
 constexpr uint16_t LINE_FEED_CODE = 10;
 
@@ -32,6 +35,12 @@ public:
     // Also forgets a pending low surrogate; a writer first stores a waiting high one as EF BF BD.
     int Seek(int64_t nOffset, int nOrigin) override;
 
+    // Lets Open put off the end of the detection until the text has been read (WinFileDetect.cpp):
+    // for a converter that can convert the text again when SettleReading asks it to.
+    void DetectAlong() { m_bMayDetectAlong = true; }
+    bool SettleReading() override;
+    bool StartOver() override;                    // and the mark again
+
     int GetEncoding() const { return m_nEncoding; }
     // For a writer, before Open.
     void SetTextForm(const CTextForm& form) { m_Form = form; }
@@ -44,10 +53,21 @@ public:
     const uint8_t* GetCharTable() const { return m_pUnicodeToByte; }
     bool WritesCrLf() const { return m_bCrLf; }
     bool IsMidCharacter() const { return m_chPendingLow != 0 || m_chPendingHigh != 0; }
-    // Names the encoding of the file by its byte-order mark or its letter statistics (1..5);
+    // Names the encoding of the file by its byte-order mark or its letter statistics (1..6);
     // ENC_AUTO when the file cannot be opened at all. Opens the file by itself and leaves the
     // stream closed; prints nothing.
     int DetectEncoding();
+    uint64_t GetByteCount() const { return m_nByteCount; }   // bytes the detection read
+
+private:
+    static constexpr int DETECTED_ALONG = -1;   // DetectInOpenFile: the verdict comes later
+
+    int DetectInOpenFile(bool bMayGoAlong);
+    bool FeedDetector(CEncodingDetector& detector, bool bFirstBuffer);
+    int DecideDetection(CEncodingDetector& detector);
+    bool GoAlong(const CEncodingDetector& detector);
+    void OnRead(int64_t nPos, const uint8_t* p, size_t n) override;
+    void StopDetectingAlong();
     // The next byte of the file, or -1; counts what it reads in m_nByteCount.
     int ReadDetectByte()
     {
@@ -57,7 +77,6 @@ public:
         ++m_nByteCount;
         return b;
     }
-    uint64_t GetByteCount() const { return m_nByteCount; }
     void AddDetectCount(uint64_t n) { m_nByteCount += n; }   // bytes taken as a block
     // The next byte of the file, or -1, not counted: past the bytes the statistics examine.
     int ReadUncountedByte()
@@ -65,9 +84,7 @@ public:
         const int b = GetRawByte();
         return b == EOF ? -1 : b;
     }
-
-private:
-    int DetectInOpenFile();
+    void PutMark();
     bool CanConvert();
     bool SelectCodePage();
     void SkipByteOrderMark();
@@ -91,7 +108,13 @@ private:
 
     int m_nEncoding;
     CTextForm m_Form;
-    uint64_t m_nByteCount = 0;
+    uint64_t m_nByteCount = 0;       // bytes the detection has read
+    // Detecting along the reading: the detector, the file offset up to which it has been fed,
+    // and the encoding asked for (m_nEncoding is a guess until SettleReading).
+    bool m_bMayDetectAlong = false;
+    std::unique_ptr<CEncodingDetector> m_pDetector;
+    int64_t m_nFedEnd = 0;
+    int m_nAsked = ENC_AUTO;
     // The single-byte encodings (KOI8R, 866, 1251, KOI8-R) once Open has chosen the encoding:
     // the character of each byte, the byte of each character, and whether a line feed is
     // stored as CR LF. Null in the Unicode encodings.
@@ -105,11 +128,8 @@ private:
     uint16_t m_chInlineUTF8 = 0;
 };
 
-// Scans the open file from its current position through file.ReadDetectByte() (whose count
-// starts at 0) with the encoding detector (streams/Detect.h) and names its encoding,
-// ENC_KOI8R .. ENC_UTF16LE. Stops at the end of the file or once the detector has seen enough;
-// leaves the file open.
-int AnalyseCyrillic(CWinFile& file);
+// The encoding a file is read in, given the one asked for and the one detected.
+int ReadEncodingFor(int nAsked, int nDetected);
 
 // A failed read gives 0 (0xFFFF in UTF-16LE); the caller finds IsEOF true and drops it.
 inline uint16_t CWinFile::ReadChar()
