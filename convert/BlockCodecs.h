@@ -8,13 +8,15 @@
 
 #include "streams/HotPath.h"
 
-// The block path on or off, and the largest span of bytes it takes at once: tests and the fuzz
-// target turn it off to compare with the per-character path, or cut the spans short to put a
-// block boundary at every position.
+// The block path on or off, the largest span of bytes it takes at once, and its vector kernels
+// on or off: tests and the fuzz target turn it off to compare with the per-character path, cut
+// the spans short to put a block boundary at every position, or compare the kernels with the
+// block path's own loops.
 struct CBlockCopySettings
 {
     bool m_bEnabled = true;
     size_t m_nMaxSpan = SIZE_MAX;
+    bool m_bVectors = true;
 };
 CBlockCopySettings& BlockCopySettings();
 

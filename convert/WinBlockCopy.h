@@ -7,9 +7,10 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-#include "convert/AsciiRun.h"
 #include "convert/BlockCodecs.h"
+#include "convert/VectorKernels.h"
 #include "convert/WinRules.h"
 #include "streams/BKCharset.h"
 #include "streams/BKFile.h"
@@ -104,47 +105,80 @@ struct CByteTranscoder
             const uint32_t nCount = static_cast<uint32_t>(p - aBytes);
             m_aEntry[b] = nCount << 24 | aBytes[2] << 16 | aBytes[1] << 8 | aBytes[0];
         }
-        for (int b = 0x20; b < 0x7F; ++b)
-        {
-            m_bAsciiAsIs &= m_aEntry[b] == (1u << 24 | static_cast<uint32_t>(b));
-            m_bAsciiWidened &= m_aEntry[b] == (2u << 24 | static_cast<uint32_t>(b));
-        }
     }
-    bool m_bAsciiAsIs = true;       // plain ASCII (0x20..0x7E) stays the same bytes
-    bool m_bAsciiWidened = true;    // ... becomes the byte and a 0 (UTF-16LE)
 };
 
-// The first eight bytes at p are all below 0x80: worth counting a plain ASCII run.
-inline bool StartsAsciiStretch(const uint8_t* p, const uint8_t* pEnd)
+// The bytes the block path's own loop takes where a kernel stopped (at a byte it does not
+// write: a control code, a character outside its tables) before the kernel tries again.
+constexpr ptrdiff_t KERNEL_STEP = 8;
+
+inline CByteKernelTables::EOutput KernelOutput(const CByteEncoder&) { return CByteKernelTables::OUT_BYTE; }
+inline CByteKernelTables::EOutput KernelOutput(const CUtf8Encoder&) { return CByteKernelTables::OUT_UTF8; }
+inline CByteKernelTables::EOutput KernelOutput(const CUtf16Encoder&) { return CByteKernelTables::OUT_UTF16; }
+
+// How the kernels may write line ends: 1 when the writer's line end is CR LF (a CR LF pair
+// read stays as it is: the CR is written as nothing, the LF as CR LF), 0 when it is LF (an LF
+// read stays), -1 otherwise (no line end goes through a kernel). In UTF-16LE each byte is
+// followed by 0.
+inline int KernelLineEnd(const CLineEnd& lineEnd, bool bWide)
 {
-    if (pEnd - p < 16)
-        return false;
-    uint64_t n;
-    std::memcpy(&n, p, 8);
-    return (n & 0x8080808080808080ull) == 0;
+    const int nWidth = bWide ? 2 : 1;
+    for (int i = 0; i < lineEnd.m_nSize; ++i)
+        if (i % nWidth != 0 && lineEnd.m_aBytes[i] != 0)
+            return -1;
+    if (lineEnd.m_nSize == 2 * nWidth && lineEnd.m_aBytes[0] == 13 && lineEnd.m_aBytes[nWidth] == 10)
+        return 1;
+    return lineEnd.m_nSize == nWidth && lineEnd.m_aBytes[0] == 10 ? 0 : -1;
 }
 
-// Plain ASCII from p on, copied in bulk where the table writes it as it is (or widened to
-// UTF-16LE); returns the bytes taken (0 when the table does neither or the run is short).
-inline size_t CopyAsciiRun(const CByteTranscoder& table, const uint8_t* p, const uint8_t* pEnd,
-                           uint8_t*& pOut)
+// The byte kernel's tables from the transcoder's entries; OUT_NONE where the kernel cannot stand
+// in for the table: printable ASCII not written as it is, or (but in UTF-8, where the kernel
+// stops at them) bytes 80..FF that are control codes.
+template <class TEncoder>
+CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint16_t* pByteTable,
+                                       const TEncoder& encoder, const CLineEnd& lineEnd)
 {
-    if (!(table.m_bAsciiAsIs || table.m_bAsciiWidened) || !StartsAsciiStretch(p, pEnd))
-        return 0;
-    const size_t n = CountPlainAscii(p, static_cast<size_t>(pEnd - p));
-    if (table.m_bAsciiAsIs)
+    CByteKernelTables tables;
+    const CByteKernelTables::EOutput nOutput = KernelOutput(encoder);
+    const bool bWide = nOutput == CByteKernelTables::OUT_UTF16;
+    const uint32_t nWidth = bWide ? 2 : 1;
+    for (uint32_t b = 0x20; b < 0x7F; ++b)
+        if (table.m_aEntry[b] != (nWidth << 24 | b))
+            return tables;
+    for (int b = 0x80; b < 0x100; ++b)
     {
-        std::memcpy(pOut, p, n);
-        pOut += n;
-        return n;
+        const uint32_t e = table.m_aEntry[b];
+        const uint32_t nCount = e >> 24;
+        if (nOutput == CByteKernelTables::OUT_UTF8 ? nCount != 2 : nCount != nWidth)
+        {
+            if (nOutput != CByteKernelTables::OUT_UTF8)
+                return tables;
+            continue;                              // first byte 0: the kernel stops there
+        }
+        tables.m_aFirst[b - 0x80] = static_cast<uint8_t>(e);
+        tables.m_aSecond[b - 0x80] = static_cast<uint8_t>(e >> 8);
     }
-    for (size_t i = 0; i < n; ++i)
-    {
-        pOut[2 * i] = p[i];
-        pOut[2 * i + 1] = 0;
-    }
-    pOut += 2 * n;
-    return n;
+    const int nLineEnd = KernelLineEnd(lineEnd, bWide);
+    if (nLineEnd < 0 || pByteTable[13] != 13 || pByteTable[10] != 10)
+        return tables;
+    tables.m_bCrLf = nLineEnd == 1;
+    tables.m_nOutput = nOutput;
+    return tables;
+}
+
+// The UTF-8 kernel's tables for a writer of one byte per character.
+inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const CLineEnd& lineEnd)
+{
+    CUtf8KernelTables tables;
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (encoder.m_pTable[b] != b)
+            return tables;
+    for (int i = 0; i < 128; ++i)
+        tables.m_aCyrillic[i] = encoder.m_pTable[0x400 + i];
+    const int nLineEnd = KernelLineEnd(lineEnd, false);
+    tables.m_bCrLf = nLineEnd == 1;
+    tables.m_bOn = nLineEnd >= 0;
+    return tables;
 }
 
 template <class TReader, class TEncoder>
@@ -152,6 +186,10 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
                    const TEncoder& encoder, const CLineEnd& lineEnd)
 {
     const CByteTranscoder table(pByteTable, encoder);
+    CByteKernelTables kernel;
+    if (BlockCopySettings().m_bVectors && HasVectorKernels())
+        kernel = MakeByteKernelTables(table, pByteTable, encoder, lineEnd);
+    const bool bKernel = kernel.m_nOutput != CByteKernelTables::OUT_NONE;
     const int nTab = reader.GetTab();
     // Room for the most that one control code writes (a run of blanks), the 4-byte stores of
     // the table, and a good stretch of plain bytes, so that every round makes headway.
@@ -180,22 +218,25 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
         while (p < pStop)
         {
             const uint8_t* const pRun = p;
-            p += CopyAsciiRun(table, p, pStop, pOut);   // a line of plain ASCII at once
-            for (uint32_t e; p < pStop && (e = table.m_aEntry[*p]) != 0; ++p)
+            p += RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, nColumn);
+            const uint8_t* const pPlain = p;
+            // Where the kernel stopped, a step of plain bytes here; then the kernel again.
+            const uint8_t* const pPlainStop = bKernel && pStop - p > KERNEL_STEP ? p + KERNEL_STEP : pStop;
+            for (uint32_t e; p < pPlainStop && (e = table.m_aEntry[*p]) != 0; ++p)
             {
                 std::memcpy(pOut, &e, 4);          // the count's byte too, overwritten next
                 pOut += e >> 24;
             }
             if (p != pRun)
             {
-                nColumn += p - pRun;
+                nColumn += p - pPlain;
                 if (bRunOpen)
                 {
                     st.m_Run.Reset();
                     bRunOpen = false;
                 }
             }
-            if (p < pStop)
+            if (p < pStop && table.m_aEntry[*p] == 0)
             {
                 PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
                 pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
@@ -219,6 +260,11 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
     const ptrdiff_t nRoom = CBlankRun::MAX_BLANKS * TEncoder::MAX_BYTES + 4;
     const ptrdiff_t nStretch = 4096 * TEncoder::MAX_BYTES;
     const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
+    constexpr bool bUtf8ToBytes = std::is_same_v<TDecoder, CUtf8Decoder> && std::is_same_v<TEncoder, CByteEncoder>;
+    CUtf8KernelTables kernel;
+    if constexpr (bUtf8ToBytes)
+        if (BlockCopySettings().m_bVectors && HasVectorKernels())
+            kernel = MakeUtf8KernelTables(encoder, lineEnd);
     for (;;)
     {
         if (IsMidCharacter(reader) || writer.IsMidCharacter())
@@ -246,15 +292,31 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
         bool bRunOpen = st.m_Run.IsOpen();
         while (p < pStop)
         {
+            const uint8_t* pPlainStop = pStop;
+            if constexpr (bUtf8ToBytes)
+            {
+                const size_t nTaken = RunUtf8Kernel(kernel, p, static_cast<size_t>(pStop - p), pOut, nColumn);
+                if (nTaken != 0 && bRunOpen)
+                {
+                    st.m_Run.Reset();
+                    bRunOpen = false;
+                }
+                p += nTaken;
+                // Where the kernel stopped, a step of characters here; then the kernel again.
+                if (kernel.m_bOn && pStop - p > KERNEL_STEP)
+                    pPlainStop = p + KERNEL_STEP;
+            }
             const uint8_t* pAt = p;
             uint16_t u = 0;
             int64_t nPlain = 0;
             for (;;)
             {
                 pAt = p;
-                if (p >= pStop || !decoder.Next(p, pEnd, u))
+                if (p >= pPlainStop)
+                    break;
+                if (!decoder.Next(p, pEnd, u))
                 {
-                    bStep = p < pStop;
+                    bStep = true;
                     break;
                 }
                 if (u < 32)
@@ -277,8 +339,10 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                     bRunOpen = false;
                 }
             }
-            if (bStep || p == pAt)
+            if (bStep)
                 break;
+            if (p == pAt)                     // at the step's end: the kernel again, or the span's
+                continue;
             PutControl(u, st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
             pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         }

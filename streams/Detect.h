@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "streams/DetectKernel.h"
 #include "streams/Encodings.h"
 #include "streams/HotPath.h"
 #include "streams/Utf8.h"
@@ -76,6 +77,18 @@ public:
         }
         return i;
     }
+    // Every count and state the same: two ways of feeding the same bytes must agree (tests).
+    bool operator==(const CEncodingDetector& o) const
+    {
+        return m_fCount04 == o.m_fCount04 && m_fCountD0 == o.m_fCountD0 && m_fCountD1 == o.m_fCountD1
+               && m_fCount80to9F == o.m_fCount80to9F && m_fCountB0toCF == o.m_fCountB0toCF
+               && m_nPairs866 == o.m_nPairs866 && m_nBad866 == o.m_nBad866 && m_nPairsUpper == o.m_nPairsUpper
+               && m_nBad1251 == o.m_nBad1251 && m_nBadKOI8 == o.m_nBadKOI8 && m_nPrevious == o.m_nPrevious
+               && m_nBeforePrevious == o.m_nBeforePrevious && m_nFed == o.m_nFed
+               && m_nOddZeroOr4 == o.m_nOddZeroOr4 && m_bKoi8Yo == o.m_bKoi8Yo && m_bSaturated == o.m_bSaturated
+               && m_Utf8 == o.m_Utf8 && std::memcmp(m_aMet866, o.m_aMet866, sizeof m_aMet866) == 0
+               && std::memcmp(m_aMetUpper, o.m_aMetUpper, sizeof m_aMetUpper) == 0;
+    }
     // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
     bool IsSaturated() const { return m_bSaturated; }
     // After the statistics have stopped, the bytes that follow, for ё and Ё of KOI8-R alone:
@@ -121,8 +134,9 @@ private:
     // where it stopped. ASCII but 00 and 04: no count, no letter, no pair, no ё, no UTF-8
     // state. A lead C2..DF and its continuation after a byte below C0: the lead is no letter of
     // 866 and pairs with nothing, nor does the continuation (below C0); neither is 00 or 04.
-    // The bytes' counts go to four 16-bit fields of one word (g_DetectCountStep), added up
-    // before a field can overflow.
+    // Whole 32-byte steps of them go to the vector kernel (streams/DetectKernel.h); byte by byte,
+    // the counts go to four 16-bit fields of one word (g_DetectCountStep), added up before a
+    // field can overflow.
     size_t FeedCommon(const uint8_t* p, size_t i, size_t nSize)
     {
         const size_t nStart = i;
@@ -132,8 +146,17 @@ private:
         bool bYo = false, bMultiByte = false;
         uint64_t nPacked = 0;
         int nUntilFlush = 8192;
+        size_t nVectorAt = i;                 // where the vector kernel tries next
+        CCommonByteCounts counts;
         while (i < nSize)
         {
+            if (i >= nVectorAt)
+            {
+                i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo, bMultiByte);
+                nVectorAt = i + 32;           // a step it refused goes byte by byte
+                if (i >= nSize)
+                    break;
+            }
             const int g = p[i];
             if (g < 0x80)
             {
@@ -159,6 +182,10 @@ private:
             }
         }
         AddPacked(nPacked);
+        m_fCountD0 += static_cast<double>(counts.m_nD0);
+        m_fCountD1 += static_cast<double>(counts.m_nD1);
+        m_fCount80to9F += static_cast<double>(counts.m_n80to9F);
+        m_fCountB0toCF += static_cast<double>(counts.m_nB0toCF);
         if (i - nStart >= 2)
         {
             m_nBeforePrevious = p[i - 2];

@@ -108,6 +108,11 @@ public:
     bool IsIllFormed() const { return m_bIllFormed; }
     // At least one multi-byte sequence and no ill-formed one.
     bool IsValidMultiByte() const { return m_bMultiByte && !m_bIllFormed; }
+    bool operator==(const CUtf8Check& o) const
+    {
+        return m_nNeed == o.m_nNeed && m_nLow == o.m_nLow && m_nHigh == o.m_nHigh
+               && m_bMultiByte == o.m_bMultiByte && m_bIllFormed == o.m_bIllFormed;
+    }
 
 private:
     int m_nNeed = 0;               // continuation bytes still to come

@@ -5,14 +5,17 @@
 // runs on both sides of a boundary. The bytes written must be the same.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "convert/BlockCodecs.h"
 #include "convert/Converters.h"
+#include "convert/VectorKernels.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "streams/IconvText.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;
@@ -182,4 +185,73 @@ TEST_F(BlockPathTest, StreamBufferBoundaries)
                               Convert(r, w, g_Forms[0], str, false, SIZE_MAX))
                         << r.szName << " to " << w.szName << ", shift " << nShift;
         }
+}
+
+// Russian prose in each reader's own encoding, where the vector kernels take most of the text:
+// lines of every length, ended by LF or by CR LF, with now and then a tab, « », a dash, ё, a
+// run code or a character that no kernel writes. The block path with each kernel this processor
+// has, and without kernels, must write what the per-character path writes.
+TEST_F(BlockPathTest, RussianProseThroughTheKernels)
+{
+    static const char* const s_Words[] =
+    {
+        "привет", "мир", "это", "проверка", "строки", "объявление", "подъезд", "щука", "жизнь", "хорошо",
+        "цветок", "фонарь", "юность", "ясный", "эхо", "шапка", "чудо", "гибкий", "Москва", "и", "в", "не",
+        "text", "BK-0010", "1990", "—", "«слово»", "ёлка", "\t", "\x02", "№5", "ПРОГРАММА", ",", ".",
+    };
+    const std::string strDefault = GetVectorKernelName();
+    std::vector<std::string> kernels = {"none"};
+    if (SelectVectorKernels("avx2"))
+        kernels.push_back("avx2");
+    if (SelectVectorKernels("avx512"))
+        kernels.push_back("avx512");
+    for (const char* szLineEnd : {"\n", "\r\n"})
+    {
+        CRandom random(szLineEnd[1] ? 5 : 3);
+        std::string strUtf8;
+        while (strUtf8.size() < 6000)
+        {
+            const uint32_t nWords = random.Next(25);
+            for (uint32_t i = 0; i < nWords; ++i)
+                strUtf8 += std::string(s_Words[random.Next(sizeof(s_Words) / sizeof(s_Words[0]))]) + " ";
+            strUtf8 += szLineEnd;
+        }
+        for (const CReaderKind& r : g_Readers)
+        {
+            // The reader's bytes: the letters of KOI8-R stand for the BK set's.
+            const char* szIconv = r.nEncoding == ENC_WIN1251 ? "CP1251" : r.nEncoding == ENC_OEM866 ? "IBM866"
+                                : r.nEncoding == ENC_UTF16LE ? "UTF-16LE" : r.nEncoding == ENC_UTF8 ? nullptr : "KOI8-R";
+            std::string strIn = strUtf8;
+            if (szIconv)
+            {
+                std::string strFit;   // only what the encoding holds: no № or « » in KOI8-R, 866
+                for (size_t i = 0; i < strUtf8.size();)
+                {
+                    const size_t n = (strUtf8[i] & 0x80) == 0 ? 1 : (strUtf8[i] & 0xE0) == 0xC0 ? 2 : 3;
+                    const std::string strChar = strUtf8.substr(i, n);
+                    i += n;
+                    if (strChar == "№" || strChar == "«" || strChar == "»" || (strChar == "—" && strcmp(szIconv, "CP1251") != 0 && strcmp(szIconv, "UTF-16LE") != 0))
+                        strFit += "?";
+                    else
+                        strFit += strChar;
+                }
+                strIn = IconvFromUtf8(strFit, szIconv);
+            }
+            for (const CWriterKind& w : g_Writers)
+                for (const CTextForm& form : g_Forms)
+                {
+                    const std::string strWant = Convert(r, w, form, strIn, false, SIZE_MAX);
+                    for (const std::string& strKernel : kernels)
+                    {
+                        ASSERT_TRUE(SelectVectorKernels(strKernel.c_str()));
+                        for (const size_t nSpan : {SIZE_MAX, size_t{33}, size_t{100}})
+                            ASSERT_EQ(Convert(r, w, form, strIn, true, nSpan), strWant)
+                                << r.szName << " to " << w.szName << ", kernel " << strKernel << ", line end "
+                                << (szLineEnd[1] ? "CR LF" : "LF") << ", unix form " << form.m_bLineFeeds
+                                << ", span " << nSpan;
+                    }
+                }
+        }
+    }
+    SelectVectorKernels(strDefault.c_str());
 }

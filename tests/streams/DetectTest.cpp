@@ -2,6 +2,7 @@
 // the UTF-8 validity rule, the letter-pair scores and where the scan stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "IconvText.h"
 #include "streams/BKCharset.h"
 #include "streams/Detect.h"
+#include "streams/DetectKernel.h"
 #include "streams/WinFile.h"
 #include "support/TempDir.h"
 
@@ -466,4 +468,65 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
             }
         }
     }
+}
+
+// The detector's vector kernel against feeding one byte at a time: every count and state the
+// same after texts of two-byte UTF-8 and ASCII with, at every place of a 32-byte step, what the
+// kernel must leave to the byte loop (00, 04, longer sequences, ill-formed bytes) and the ё of
+// KOI8-R (a continuation A3 or B3 between two leads) on both sides of a step's edge.
+TEST(DetectBlock, KernelStepsAreByteFeeds)
+{
+    static const char* const s_Rare[] =
+    {
+        "\x04", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xd0", "\x80", "\xff", "\xc0\xc1", "\xd0\xa3\xd0\x90",
+        "\xd1\xb3\xd0\x80", "\xc5\xa3\xd4\xa3", "\xa3", "\xc3\xa9", "\r\n",
+    };
+    const std::string strDefault = GetDetectKernelName();
+    for (const char* szKernel : {"avx2", "none"})
+    {
+        if (!SelectDetectKernel(szKernel))
+            continue;
+        uint32_t nState = 11;
+        for (int nText = 0; nText < 4000; ++nText)
+        {
+            std::string str;
+            const size_t nLength = 40 + nText % 200;
+            while (str.size() < nLength)
+            {
+                nState = nState * 1103515245 + 12345;
+                const uint32_t n = (nState >> 8) % 100;
+                if (n < 3)
+                {
+                    const char* szRare = s_Rare[(nState >> 16) % (sizeof(s_Rare) / sizeof(s_Rare[0]))];
+                    str.append(szRare, szRare[0] == 0 ? 1 : std::strlen(szRare));
+                }
+                else if (n < 4)
+                    str.push_back('\0');
+                else if (n < 60)
+                {
+                    const uint32_t nLead = (nState >> 20) % 8 == 0 ? 0xC2 + (nState >> 23) % 30 : 0xD0 + (nState >> 12) % 2;
+                    str.push_back(static_cast<char>(nLead));
+                    str.push_back(static_cast<char>(0x80 + (nState >> 16) % 64));
+                }
+                else
+                    str.push_back(static_cast<char>(0x20 + (nState >> 16) % 0x5F));
+            }
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            CEncodingDetector byBlock, byByte;
+            size_t nBlock = 0;
+            for (size_t nFrom = 0; nFrom < str.size() && !byBlock.IsSaturated();)
+            {
+                const size_t nPart = 1 + (nText * 7 + nFrom) % 97;   // blocks of many sizes
+                const size_t n = byBlock.FeedBlock(p + nFrom, std::min(nPart, str.size() - nFrom));
+                nFrom += n;
+                nBlock = nFrom;
+            }
+            size_t nByte = 0;
+            for (; nByte < str.size() && !byByte.IsSaturated(); ++nByte)
+                byByte.Feed(p[nByte]);
+            ASSERT_EQ(nBlock, nByte) << szKernel << ", text " << nText;
+            ASSERT_TRUE(byBlock == byByte) << szKernel << ", text " << nText;
+        }
+    }
+    SelectDetectKernel(strDefault.c_str());
 }

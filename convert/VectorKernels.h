@@ -1,0 +1,54 @@
+// convert/VectorKernels.h: the block path's vector kernels, for the common stretches of a text:
+// 32 input bytes a step, each a printable character that the kernel's tables cover or a line
+// end written as it is read (CR LF to a CR LF writer, LF to an LF writer). A step takes the
+// bytes before the first one that is none of these, and the block path's own loop takes that
+// one. The kernels exist for x86-64 processors with AVX2 and are chosen at run time; elsewhere,
+// or in a build with SKRIB_SIMD off, the functions take nothing and the block path does all.
+//
+// A step never ends between the CR and the LF of a pair, nor (in UTF-8) between the bytes of a
+// character: it stops before the pair or the character. Columns follow the per-character rules:
+// a character counts one, a CR nothing, an LF sets the column to 0.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A reader of one byte per character: the tables of its bytes 80..FF in the writer's
+// encoding. Bytes 20..7E must be written as they are (widened in UTF-16LE): otherwise, or
+// with m_nOutput OUT_NONE, the kernel takes nothing.
+struct CByteKernelTables
+{
+    enum EOutput { OUT_NONE, OUT_BYTE, OUT_UTF8, OUT_UTF16 };
+    EOutput m_nOutput = OUT_NONE;
+    bool m_bCrLf = false;              // the writer stores a line end as CR LF, else as LF
+    // The output bytes of each byte 80..FF: in OUT_BYTE the first only; in OUT_UTF8 two, and a
+    // first byte 0 for a character that does not take two (the kernel stops there); in
+    // OUT_UTF16 the low and the high byte.
+    alignas(32) uint8_t m_aFirst[128] = {};
+    alignas(32) uint8_t m_aSecond[128] = {};
+};
+
+// A UTF-8 reader and a writer of one byte per character: the writer's byte for each character
+// U+0400..U+047F (the Cyrillic letters, leads D0 and D1). Other characters of two or more bytes
+// stop the kernel.
+struct CUtf8KernelTables
+{
+    bool m_bOn = false;
+    bool m_bCrLf = false;
+    alignas(32) uint8_t m_aCyrillic[128] = {};
+};
+
+// Each takes steps from p while at least 32 bytes remain of nSize, until a step stops short;
+// returns the input bytes taken, advances pOut past what it wrote (at most two bytes an input
+// byte; a step may store up to 64 bytes beyond that, which the next write overwrites) and
+// updates nColumn.
+size_t RunByteKernel(const CByteKernelTables& tables, const uint8_t* p, size_t nSize,
+                     uint8_t*& pOut, int64_t& nColumn);
+size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t nSize,
+                     uint8_t*& pOut, int64_t& nColumn);
+
+// The kernels in use: "avx2", or "none" (then both functions take nothing). The best that this
+// build and processor have is chosen at the first use; SelectVectorKernels picks another (the
+// tests compare them), false when this build or processor lacks it.
+const char* GetVectorKernelName();
+bool HasVectorKernels();
+bool SelectVectorKernels(const char* szName);
