@@ -1,4 +1,4 @@
-// convert/VectorKernels.cpp: the AVX2 kernels of the block path and the choice of them.
+// convert/VectorKernels.cpp: the block path's AVX2 and AVX-512 kernels and the choice of them.
 #include "convert/VectorKernels.h"
 
 #include <cstddef>
@@ -10,6 +10,10 @@
 #endif
 
 namespace {
+// The room a step needs: two bytes an input byte of the widest step and what its stores
+// reach beyond.
+constexpr ptrdiff_t STEP_ROOM = 256;
+
 #ifdef SKRIB_X86_KERNELS
 #define SKRIB_AVX2 __attribute__((target("avx2,popcnt")))
 
@@ -120,7 +124,7 @@ inline int64_t ColumnAfter(int64_t nColumn, uint32_t nChars, uint32_t nLf)
 }
 
 SKRIB_AVX2 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
-                                    uint8_t*& pOutRef, int64_t& nColumnRef)
+                                    uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
 {
     if (t.m_nOutput == CByteKernelTables::OUT_NONE || nSize < 32)
         return 0;
@@ -130,7 +134,7 @@ SKRIB_AVX2 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p
     uint8_t* pOut = pOutRef;
     int64_t nColumn = nColumnRef;
     size_t i = 0;
-    while (nSize - i >= 32)
+    while (nSize - i >= 32 && pOutEnd - pOut >= STEP_ROOM)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const uint32_t nCr = Mask(_mm256_cmpeq_epi8(v, vCr));
@@ -191,7 +195,7 @@ SKRIB_AVX2 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p
 }
 
 SKRIB_AVX2 size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p, size_t nSize,
-                                    uint8_t*& pOutRef, int64_t& nColumnRef)
+                                    uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
 {
     if (!t.m_bOn || nSize < 32)
         return 0;
@@ -203,7 +207,7 @@ SKRIB_AVX2 size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p
     uint8_t* pOut = pOutRef;
     int64_t nColumn = nColumnRef;
     size_t i = 0;
-    while (nSize - i >= 32)
+    while (nSize - i >= 32 && pOutEnd - pOut >= STEP_ROOM)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const uint32_t nCr = Mask(_mm256_cmpeq_epi8(v, vCr));
@@ -254,17 +258,205 @@ SKRIB_AVX2 size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p
     nColumnRef = nColumn;
     return i;
 }
+
+// ---- AVX-512 with VBMI and VBMI2: 64 bytes a step, a table of 128 in one permute, and the
+// bytes kept packed by one compress. Line ends need no pairing here: a CR is dropped and an LF
+// written as the writer's line end wherever they stand (but in UTF-16LE, as with AVX2).
+
+#define SKRIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+
+inline uint64_t PrefixBefore64(uint64_t nBad) { return nBad == 0 ? ~0ull : (1ull << __builtin_ctzll(nBad)) - 1; }
+
+inline int64_t ColumnAfter64(int64_t nColumn, uint64_t nChars, uint64_t nLf)
+{
+    if (nLf == 0)
+        return nColumn + __builtin_popcountll(nChars);
+    const int nLast = 63 - __builtin_clzll(nLf);
+    const uint64_t nAfter = nLast == 63 ? 0 : ~0ull << (nLast + 1);
+    return __builtin_popcountll(nChars & nAfter);
+}
+
+// Permute indexes: the first (m_aLow) or last (m_aHigh) 32 bytes of two vectors interleaved,
+// and each byte's neighbour before it (the first byte's own).
+struct CPermutes
+{
+    alignas(64) uint8_t m_aLow[64];
+    alignas(64) uint8_t m_aHigh[64];
+    alignas(64) uint8_t m_aBefore[64];
+    CPermutes()
+    {
+        for (int j = 0; j < 32; ++j)
+        {
+            m_aLow[2 * j] = static_cast<uint8_t>(j);
+            m_aLow[2 * j + 1] = static_cast<uint8_t>(64 + j);
+            m_aHigh[2 * j] = static_cast<uint8_t>(32 + j);
+            m_aHigh[2 * j + 1] = static_cast<uint8_t>(96 + j);
+        }
+        for (int j = 0; j < 64; ++j)
+            m_aBefore[j] = static_cast<uint8_t>(j == 0 ? 0 : j - 1);
+    }
+};
+const CPermutes g_Permutes;
+
+// Byte i of the first 32 of A and B, interleaved: A0 B0 A1 B1 ... (bHigh: of the last 32).
+SKRIB_AVX512 inline __m512i Interleave(__m512i vA, __m512i vB, bool bHigh)
+{
+    return _mm512_permutex2var_epi8(vA, _mm512_load_si512(bHigh ? g_Permutes.m_aHigh : g_Permutes.m_aLow), vB);
+}
+
+// The keep mask of 32 interleaved pairs from the keep masks of their first and second bytes.
+SKRIB_AVX512 inline uint64_t InterleaveBits(uint64_t nFirst, uint64_t nSecond)
+{
+    return _pdep_u64(nFirst & 0xFFFFFFFFu, 0x5555555555555555ull) | _pdep_u64(nSecond & 0xFFFFFFFFu, 0xAAAAAAAAAAAAAAAAull);
+}
+
+// Writes the bytes of A whose nKeepFirst bit is set, each followed by that of B where the
+// nKeepSecond bit is set; returns the bytes written.
+SKRIB_AVX512 inline uint8_t* PackPairs(__m512i vA, __m512i vB, uint64_t nKeepFirst, uint64_t nKeepSecond, uint8_t* pOut)
+{
+    if (nKeepSecond == 0)
+    {
+        _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi8(nKeepFirst, vA));
+        return pOut + __builtin_popcountll(nKeepFirst);
+    }
+    const uint64_t nLow = InterleaveBits(nKeepFirst, nKeepSecond);
+    const uint64_t nHigh = InterleaveBits(nKeepFirst >> 32, nKeepSecond >> 32);
+    _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi8(nLow, Interleave(vA, vB, false)));
+    pOut += __builtin_popcountll(nLow);
+    _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi8(nHigh, Interleave(vA, vB, true)));
+    return pOut + __builtin_popcountll(nHigh);
+}
+
+SKRIB_AVX512 size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
+                                        uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
+{
+    if (t.m_nOutput == CByteKernelTables::OUT_NONE || nSize < 64)
+        return 0;
+    const __m512i vFirst0 = _mm512_loadu_si512(t.m_aFirst), vFirst1 = _mm512_loadu_si512(t.m_aFirst + 64);
+    const __m512i vSecond0 = _mm512_loadu_si512(t.m_aSecond), vSecond1 = _mm512_loadu_si512(t.m_aSecond + 64);
+    const __m512i vCr = _mm512_set1_epi8(13), vLf = _mm512_set1_epi8(10);
+    const bool bWide = t.m_nOutput == CByteKernelTables::OUT_UTF16;
+    uint8_t* pOut = pOutRef;
+    int64_t nColumn = nColumnRef;
+    size_t i = 0;
+    while (nSize - i >= 64 && pOutEnd - pOut >= STEP_ROOM)
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const uint64_t nCr = _mm512_cmpeq_epi8_mask(v, vCr);
+        const uint64_t nLf = _mm512_cmpeq_epi8_mask(v, vLf);
+        const uint64_t nHigh = _mm512_movepi8_mask(v);
+        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const __m512i vFirst = _mm512_permutex2var_epi8(vFirst0, v, vFirst1);   // index: the low 7 bits
+        const __m512i vSecond = _mm512_permutex2var_epi8(vSecond0, v, vSecond1);
+        uint64_t nLineEnds;
+        if (bWide)                               // as the AVX2 kernel: pairs kept as they are
+            nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | (nLf & nCr << 1) : nLf;
+        else
+            nLineEnds = nCr | nLf;
+        uint64_t nOk = nPrint | nLineEnds;
+        if (t.m_nOutput == CByteKernelTables::OUT_UTF8)
+            nOk |= nHigh & _mm512_test_epi8_mask(vFirst, vFirst);
+        else
+            nOk |= nHigh;
+        const uint64_t nTaken = PrefixBefore64(~nOk);
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcountll(nTaken);
+        __m512i vA = _mm512_mask_mov_epi8(v, nHigh, vFirst);
+        if (bWide)
+        {
+            const __m512i vB = _mm512_maskz_mov_epi8(nHigh, vSecond);
+            _mm512_storeu_si512(pOut, Interleave(vA, vB, false));
+            _mm512_storeu_si512(pOut + 64, Interleave(vA, vB, true));
+            pOut += 2 * nTake;
+        }
+        else
+        {
+            // A CR writes nothing; an LF its line end: CR LF as the pair 13, 10, or LF alone.
+            __m512i vB = vSecond;
+            uint64_t nSecond = t.m_nOutput == CByteKernelTables::OUT_UTF8 ? nHigh & nTaken : 0;
+            if (t.m_bCrLf && (nLf & nTaken) != 0)
+            {
+                vA = _mm512_mask_mov_epi8(vA, nLf, vCr);
+                vB = _mm512_mask_mov_epi8(vB, nLf, vLf);
+                nSecond |= nLf & nTaken;
+            }
+            pOut = PackPairs(vA, vB, nTaken & ~nCr, nSecond, pOut);
+        }
+        nColumn = ColumnAfter64(nColumn, nTaken & ~nCr, nLf & nTaken);
+        i += static_cast<size_t>(nTake);
+        if (nTake < 64 && !(bWide && nTake == 63 && t.m_bCrLf && nCr >> 63))
+            break;                               // the next byte is not the kernel's
+    }
+    pOutRef = pOut;
+    nColumnRef = nColumn;
+    return i;
+}
+
+SKRIB_AVX512 size_t RunUtf8KernelAvx512(const CUtf8KernelTables& t, const uint8_t* p, size_t nSize,
+                                        uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
+{
+    if (!t.m_bOn || nSize < 64)
+        return 0;
+    const __m512i vTable0 = _mm512_loadu_si512(t.m_aCyrillic), vTable1 = _mm512_loadu_si512(t.m_aCyrillic + 64);
+    const __m512i vCr = _mm512_set1_epi8(13), vLf = _mm512_set1_epi8(10);
+    const __m512i vD0 = _mm512_set1_epi8(static_cast<char>(0xD0)), vD1 = _mm512_set1_epi8(static_cast<char>(0xD1));
+    const __m512i vC0 = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const __m512i vOne = _mm512_set1_epi8(1), v3F = _mm512_set1_epi8(0x3F);
+    const __m512i vBeforeIndex = _mm512_load_si512(g_Permutes.m_aBefore);
+    uint8_t* pOut = pOutRef;
+    int64_t nColumn = nColumnRef;
+    size_t i = 0;
+    while (nSize - i >= 64 && pOutEnd - pOut >= STEP_ROOM)
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const uint64_t nCr = _mm512_cmpeq_epi8_mask(v, vCr);
+        const uint64_t nLf = _mm512_cmpeq_epi8_mask(v, vLf);
+        const uint64_t nLead = _mm512_cmpeq_epi8_mask(v, vD0) | _mm512_cmpeq_epi8_mask(v, vD1);
+        const uint64_t nCont = _mm512_cmplt_epi8_mask(v, vC0);   // 80..BF, as signed bytes below C0
+        const uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
+        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const uint64_t nTaken = PrefixBefore64(~(nPrint | nCr | nLf | nPairs));
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcountll(nTaken);
+        // The byte before each one: the lead of a continuation, whose low bit picks the half.
+        const __m512i vBefore = _mm512_permutex2var_epi8(v, vBeforeIndex, v);
+        const __m512i vIndex = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(vBefore, vOne), 6),
+                                               _mm512_and_si512(v, v3F));
+        __m512i vA = _mm512_mask_mov_epi8(v, nCont, _mm512_permutex2var_epi8(vTable0, vIndex, vTable1));
+        uint64_t nSecond = 0;
+        if (t.m_bCrLf && (nLf & nTaken) != 0)
+        {
+            vA = _mm512_mask_mov_epi8(vA, nLf, vCr);
+            nSecond = nLf & nTaken;
+        }
+        pOut = PackPairs(vA, vLf, nTaken & ~nLead & ~nCr, nSecond, pOut);
+        nColumn = ColumnAfter64(nColumn, nTaken & ~nLead & ~nCr, nLf & nTaken);
+        i += static_cast<size_t>(nTake);
+        // A lead in the last place only waits for the next step.
+        if (nTake < 64 && !(nTake == 63 && nLead >> 63))
+            break;                               // the next byte is not the kernel's
+    }
+    pOutRef = pOut;
+    nColumnRef = nColumn;
+    return i;
+}
 #endif
 
-size_t RunByteKernelNone(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, int64_t&) { return 0; }
-size_t RunUtf8KernelNone(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, int64_t&) { return 0; }
+size_t RunByteKernelNone(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
+size_t RunUtf8KernelNone(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 
 struct CKernels
 {
-    size_t (*m_fnByte)(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, int64_t&) = RunByteKernelNone;
-    size_t (*m_fnUtf8)(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, int64_t&) = RunUtf8KernelNone;
+    size_t (*m_fnByte)(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunByteKernelNone;
+    size_t (*m_fnUtf8)(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUtf8KernelNone;
     const char* m_szName = "none";
-    CKernels() { Select("avx2"); }
+    CKernels()
+    {
+        if (!Select("avx512"))
+            Select("avx2");
+    }
     bool Select(const char* szName)
     {
         if (std::strcmp(szName, "none") == 0)
@@ -274,6 +466,16 @@ struct CKernels
         }
 #ifdef SKRIB_X86_KERNELS
         __builtin_cpu_init();
+        if (std::strcmp(szName, "avx512") == 0 && __builtin_cpu_supports("avx512f")
+            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")
+            && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")
+            && __builtin_cpu_supports("popcnt"))
+        {
+            m_fnByte = RunByteKernelAvx512;
+            m_fnUtf8 = RunUtf8KernelAvx512;
+            m_szName = "avx512";
+            return true;
+        }
         if (std::strcmp(szName, "avx2") == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
         {
             m_fnByte = RunByteKernelAvx2;
@@ -297,15 +499,15 @@ CKernels& Kernels()
 } // namespace
 
 size_t RunByteKernel(const CByteKernelTables& tables, const uint8_t* p, size_t nSize,
-                     uint8_t*& pOut, int64_t& nColumn)
+                     uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
 {
-    return Kernels().m_fnByte(tables, p, nSize, pOut, nColumn);
+    return Kernels().m_fnByte(tables, p, nSize, pOut, pOutEnd, nColumn);
 }
 
 size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t nSize,
-                     uint8_t*& pOut, int64_t& nColumn)
+                     uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
 {
-    return Kernels().m_fnUtf8(tables, p, nSize, pOut, nColumn);
+    return Kernels().m_fnUtf8(tables, p, nSize, pOut, pOutEnd, nColumn);
 }
 
 const char* GetVectorKernelName() { return Kernels().m_szName; }

@@ -2,11 +2,13 @@
 // 32 input bytes a step, each a printable character that the kernel's tables cover or a line
 // end written as it is read (CR LF to a CR LF writer, LF to an LF writer). A step takes the
 // bytes before the first one that is none of these, and the block path's own loop takes that
-// one. The kernels exist for x86-64 processors with AVX2 and are chosen at run time; elsewhere,
-// or in a build with SKRIB_SIMD off, the functions take nothing and the block path does all.
+// one. The kernels exist for x86-64 processors with AVX-512 (VBMI and VBMI2: 64 bytes a step)
+// or AVX2 and are chosen at run time; elsewhere, or in a build with SKRIB_SIMD off, the
+// functions take nothing and the block path does all.
 //
-// A step never ends between the CR and the LF of a pair, nor (in UTF-8) between the bytes of a
-// character: it stops before the pair or the character. Columns follow the per-character rules:
+// A step never ends between the CR and the LF of a pair it writes as it reads them, nor (in
+// UTF-8) between the bytes of a character: it stops before the pair or the character. The
+// AVX-512 kernels write any CR and LF (but into UTF-16LE) by the rules themselves. Columns follow the per-character rules:
 // a character counts one, a CR nothing, an LF sets the column to 0.
 #pragma once
 #include <cstddef>
@@ -37,16 +39,17 @@ struct CUtf8KernelTables
     alignas(32) uint8_t m_aCyrillic[128] = {};
 };
 
-// Each takes steps from p while at least 32 bytes remain of nSize, until a step stops short;
-// returns the input bytes taken, advances pOut past what it wrote (at most two bytes an input
-// byte; a step may store up to 64 bytes beyond that, which the next write overwrites) and
-// updates nColumn.
+// Each takes steps from p while a whole step remains of nSize and pOutEnd leaves room for one,
+// until a step stops short; returns the input bytes taken, advances pOut past what it wrote (at
+// most two bytes an input byte, an LF's CR LF among them: more than a code page writer's one,
+// so the caller measures its room again) and updates nColumn. A step may store up to 128 bytes
+// past what it wrote, never past pOutEnd; the next write overwrites them.
 size_t RunByteKernel(const CByteKernelTables& tables, const uint8_t* p, size_t nSize,
-                     uint8_t*& pOut, int64_t& nColumn);
+                     uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
 size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t nSize,
-                     uint8_t*& pOut, int64_t& nColumn);
+                     uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
 
-// The kernels in use: "avx2", or "none" (then both functions take nothing). The best that this
+// The kernels in use: "avx512", "avx2", or "none" (then both functions take nothing). The best that this
 // build and processor have is chosen at the first use; SelectVectorKernels picks another (the
 // tests compare them), false when this build or processor lacks it.
 const char* GetVectorKernelName();

@@ -218,7 +218,11 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
         while (p < pStop)
         {
             const uint8_t* const pRun = p;
-            p += RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, nColumn);
+            if (bKernel)
+            {
+                p += RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
+                pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+            }
             const uint8_t* const pPlain = p;
             // Where the kernel stopped, a step of plain bytes here; then the kernel again.
             const uint8_t* const pPlainStop = bKernel && pStop - p > KERNEL_STEP ? p + KERNEL_STEP : pStop;
@@ -295,13 +299,17 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
             const uint8_t* pPlainStop = pStop;
             if constexpr (bUtf8ToBytes)
             {
-                const size_t nTaken = RunUtf8Kernel(kernel, p, static_cast<size_t>(pStop - p), pOut, nColumn);
-                if (nTaken != 0 && bRunOpen)
+                const size_t nTaken = RunUtf8Kernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
+                if (nTaken != 0)
                 {
-                    st.m_Run.Reset();
-                    bRunOpen = false;
+                    if (bRunOpen)
+                    {
+                        st.m_Run.Reset();
+                        bRunOpen = false;
+                    }
+                    p += nTaken;
+                    pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                 }
-                p += nTaken;
                 // Where the kernel stopped, a step of characters here; then the kernel again.
                 if (kernel.m_bOn && pStop - p > KERNEL_STEP)
                     pPlainStop = p + KERNEL_STEP;

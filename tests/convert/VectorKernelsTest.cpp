@@ -169,7 +169,7 @@ void CheckByteKernel(const CByteCase& c, const TEncoder& encoder, const CLineEnd
         int64_t nColumn = nText % 7, nWant = nColumn;
         std::string strOut;
         const size_t nTaken = RunGuarded([&](const uint8_t* p, size_t n, uint8_t*& pOut)
-                                         { return RunByteKernel(tables, p, n, pOut, nColumn); },
+                                         { return RunByteKernel(tables, p, n, pOut, pOut + 2 * n + 64 + 256, nColumn); },
                                          strIn, strOut);
         ASSERT_LE(nTaken, strIn.size());
         std::vector<uint16_t> codes;
@@ -289,7 +289,7 @@ TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
         int64_t nColumn = nText % 5, nWant = nColumn;
         std::string strOut;
         const size_t nTaken = RunGuarded([&](const uint8_t* p, size_t n, uint8_t*& pOut)
-                                         { return RunUtf8Kernel(tables, p, n, pOut, nColumn); },
+                                         { return RunUtf8Kernel(tables, p, n, pOut, pOut + 2 * n + 64 + 256, nColumn); },
                                          strIn, strOut);
         ASSERT_LE(nTaken, strIn.size());
         // The bytes taken must be whole characters that the block path's decoder reads too.
@@ -336,8 +336,8 @@ TEST(VectorKernels, NoneTakesNothing)
     uint8_t aOut[512];
     uint8_t* pOut = aOut;
     int64_t nColumn = 0;
-    EXPECT_EQ(RunByteKernel(byteTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, nColumn), 0u);
-    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, nColumn), 0u);
+    EXPECT_EQ(RunByteKernel(byteTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
+    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
     EXPECT_FALSE(HasVectorKernels());
     SelectVectorKernels(strDefault.c_str());

@@ -471,7 +471,7 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
 }
 
 // The detector's vector kernel against feeding one byte at a time: every count and state the
-// same after texts of two-byte UTF-8 and ASCII with, at every place of a 32-byte step, what the
+// same after texts of two-byte UTF-8 and ASCII with, at every place of a step, what the
 // kernel must leave to the byte loop (00, 04, longer sequences, ill-formed bytes) and the ё of
 // KOI8-R (a continuation A3 or B3 between two leads) on both sides of a step's edge.
 TEST(DetectBlock, KernelStepsAreByteFeeds)
@@ -482,7 +482,7 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
         "\xd1\xb3\xd0\x80", "\xc5\xa3\xd4\xa3", "\xa3", "\xc3\xa9", "\r\n",
     };
     const std::string strDefault = GetDetectKernelName();
-    for (const char* szKernel : {"avx2", "none"})
+    for (const char* szKernel : {"avx512", "avx2", "none"})
     {
         if (!SelectDetectKernel(szKernel))
             continue;
