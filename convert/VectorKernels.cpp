@@ -294,7 +294,16 @@ struct CPermutes
         }
         for (int j = 0; j < 64; ++j)
             m_aBefore[j] = static_cast<uint8_t>(j == 0 ? 0 : j - 1);
+        for (int q = 0; q < 2; ++q)
+            for (int k = 0; k < 16; ++k)
+            {
+                m_aUnitPairs[q][2 * k] = static_cast<uint16_t>(16 * q + k);
+                m_aUnitPairs[q][2 * k + 1] = 32;
+            }
     }
+    // 16-bit permute indexes: the units 16q..16q+15 of the first vector, each followed by the
+    // second vector's first unit.
+    alignas(64) uint16_t m_aUnitPairs[2][32];
 };
 const CPermutes g_Permutes;
 
@@ -442,15 +451,148 @@ SKRIB_AVX512 size_t RunUtf8KernelAvx512(const CUtf8KernelTables& t, const uint8_
     nColumnRef = nColumn;
     return i;
 }
+
+// UTF-16LE into UTF-8: 32 code units a step. A unit below 80 is its own byte, one up to 7FF
+// the two bytes C0|u>>6, 80|u&3F, held as one 16-bit lane whose high byte is kept only then.
+SKRIB_AVX512 size_t RunUtf16To8Avx512(const CUnicodeKernelTables& t, const uint8_t* p, size_t nSize,
+                                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
+{
+    const __m512i vCr = _mm512_set1_epi16(13), vLf = _mm512_set1_epi16(10);
+    const __m512i v20 = _mm512_set1_epi16(0x20), v80 = _mm512_set1_epi16(0x80), v800 = _mm512_set1_epi16(0x800);
+    const __m512i vLead = _mm512_set1_epi16(static_cast<short>(0x80C0)), v3F = _mm512_set1_epi16(0x3F);
+    const __m512i vCrLf = _mm512_set1_epi16(0x0A0D);
+    size_t i = 0;
+    while (nSize - i >= 64 && pOutEnd - pOut >= STEP_ROOM)
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const uint64_t nCr = _mm512_cmpeq_epi16_mask(v, vCr);
+        const uint64_t nLf = _mm512_cmpeq_epi16_mask(v, vLf);
+        const uint64_t nPlain = _mm512_cmpge_epu16_mask(v, v20) & _mm512_cmplt_epu16_mask(v, v800);
+        const uint64_t nTaken = PrefixBefore64(~(nPlain | nCr | nLf) & 0xFFFFFFFFu) & 0xFFFFFFFFu;
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcountll(nTaken);
+        const uint64_t nTwo = _mm512_cmpge_epu16_mask(v, v80) & nPlain;
+        // C0|u>>6 in the low byte, 80|u&3F in the high one.
+        const __m512i vPair = _mm512_or_si512(vLead, _mm512_or_si512(_mm512_srli_epi16(v, 6),
+                                                                     _mm512_slli_epi16(_mm512_and_si512(v, v3F), 8)));
+        __m512i vOut = _mm512_mask_mov_epi16(v, static_cast<__mmask32>(nTwo), vPair);
+        uint64_t nSecond = nTwo & nTaken;
+        if (t.m_bCrLf && (nLf & nTaken) != 0)
+        {
+            vOut = _mm512_mask_mov_epi16(vOut, static_cast<__mmask32>(nLf), vCrLf);
+            nSecond |= nLf & nTaken;
+        }
+        const uint64_t nKeep = InterleaveBits(nTaken & ~nCr, nSecond);
+        _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi8(nKeep, vOut));
+        pOut += __builtin_popcountll(nKeep);
+        nColumn = ColumnAfter64(nColumn, nTaken & ~nCr, nLf & nTaken);
+        i += 2 * static_cast<size_t>(nTake);
+        if (nTake < 32)
+            break;                               // the next unit is not the kernel's
+    }
+    return i;
+}
+
+// Writes 32 code units, those whose nKeep bit is set, each CR among them followed by an LF
+// where nLone is set: the unit pairs of 16 at a time, packed by one compress each.
+SKRIB_AVX512 inline uint8_t* PackUnitsWithLineEnds(__m512i vUnits, uint32_t nKeep, uint32_t nLone, uint8_t* pOut)
+{
+    const __m512i vLf = _mm512_set1_epi16(10);
+    vUnits = _mm512_mask_mov_epi16(vUnits, nLone, _mm512_set1_epi16(13));
+    for (int q = 0; q < 2; ++q)
+    {
+        const __m512i vIndex = _mm512_load_si512(g_Permutes.m_aUnitPairs[q]);
+        const uint32_t nPairs = static_cast<uint32_t>(_pdep_u64(nKeep >> 16 * q & 0xFFFF, 0x55555555u)
+                                                      | _pdep_u64(nLone >> 16 * q & 0xFFFF, 0xAAAAAAAAu));
+        _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi16(nPairs, _mm512_permutex2var_epi16(vUnits, vIndex, vLf)));
+        pOut += 2 * __builtin_popcount(nPairs);
+    }
+    return pOut;
+}
+
+// UTF-8 into UTF-16LE: 64 bytes a step. ASCII is widened; a two-byte character (lead C2..DF)
+// gives its unit at its second byte, (lead&1F)<<6 | second&3F, and nothing at its lead. With a
+// CR LF writer a CR LF pair is kept as it is and an LF alone is written as CR LF (a CR alone
+// stops the step); with an LF writer an LF is kept.
+SKRIB_AVX512 size_t RunUtf8To16Avx512(const CUnicodeKernelTables& t, const uint8_t* p, size_t nSize,
+                                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
+{
+    const __m512i vCr = _mm512_set1_epi8(13), vLf = _mm512_set1_epi8(10);
+    const __m512i vC0 = _mm512_set1_epi8(static_cast<char>(0xC0)), vC2 = _mm512_set1_epi8(static_cast<char>(0xC2));
+    const __m512i vDF = _mm512_set1_epi8(static_cast<char>(0xDF));
+    const __m512i v03 = _mm512_set1_epi8(3), v07 = _mm512_set1_epi8(7), v3F = _mm512_set1_epi8(0x3F);
+    const __m512i vBeforeIndex = _mm512_load_si512(g_Permutes.m_aBefore);
+    size_t i = 0;
+    while (nSize - i >= 64 && pOutEnd - pOut >= STEP_ROOM)
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const uint64_t nCr = _mm512_cmpeq_epi8_mask(v, vCr);
+        const uint64_t nLf = _mm512_cmpeq_epi8_mask(v, vLf);
+        const uint64_t nLead = _mm512_cmpge_epi8_mask(v, vC2) & _mm512_cmple_epi8_mask(v, vDF);
+        const uint64_t nCont = _mm512_cmplt_epi8_mask(v, vC0);   // 80..BF, as signed bytes below C0
+        const uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
+        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const uint64_t nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | nLf : nLf;
+        const uint64_t nTaken = PrefixBefore64(~(nPrint | nLineEnds | nPairs));
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcountll(nTaken);
+        const __m512i vBefore = _mm512_permutex2var_epi8(v, vBeforeIndex, v);
+        const __m512i vTwoLow = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(vBefore, v03), 6),
+                                                _mm512_and_si512(v, v3F));
+        const __m512i vTwoHigh = _mm512_and_si512(_mm512_srli_epi16(vBefore, 2), v07);
+        const __m512i vLow = _mm512_mask_mov_epi8(v, nCont, vTwoLow);
+        const __m512i vHigh = _mm512_maskz_mov_epi8(nCont, vTwoHigh);
+        const uint64_t nKeep = nTaken & ~nLead;
+        const uint32_t nKeepLow = static_cast<uint32_t>(nKeep), nKeepHigh = static_cast<uint32_t>(nKeep >> 32);
+        const uint64_t nLone = t.m_bCrLf ? nLf & ~(nCr << 1) & nTaken : 0;
+        if (nLone == 0)
+        {
+            _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi16(nKeepLow, Interleave(vLow, vHigh, false)));
+            pOut += 2 * __builtin_popcount(nKeepLow);
+            _mm512_storeu_si512(pOut, _mm512_maskz_compress_epi16(nKeepHigh, Interleave(vLow, vHigh, true)));
+            pOut += 2 * __builtin_popcount(nKeepHigh);
+        }
+        else
+        {
+            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, false), nKeepLow, static_cast<uint32_t>(nLone), pOut);
+            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, true), nKeepHigh, static_cast<uint32_t>(nLone >> 32), pOut);
+        }
+        nColumn = ColumnAfter64(nColumn, nKeep & ~nCr, nLf & nTaken);
+        i += static_cast<size_t>(nTake);
+        // A lead or a CR in the last place only waits for the next step.
+        if (nTake < 64 && !(nTake == 63 && ((nLead >> 63) != 0 || (t.m_bCrLf && (nCr >> 63) != 0))))
+            break;                               // the next byte is not the kernel's
+    }
+    return i;
+}
+
+SKRIB_AVX512 size_t RunUnicodeKernelAvx512(const CUnicodeKernelTables& t, const uint8_t* p, size_t nSize,
+                                           uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
+{
+    uint8_t* pOut = pOutRef;
+    int64_t nColumn = nColumnRef;
+    size_t nTaken = 0;
+    if (t.m_nMode == CUnicodeKernelTables::UTF16_TO_UTF8)
+        nTaken = RunUtf16To8Avx512(t, p, nSize, pOut, pOutEnd, nColumn);
+    else if (t.m_nMode == CUnicodeKernelTables::UTF8_TO_UTF16)
+        nTaken = RunUtf8To16Avx512(t, p, nSize, pOut, pOutEnd, nColumn);
+    pOutRef = pOut;
+    nColumnRef = nColumn;
+    return nTaken;
+}
 #endif
 
 size_t RunByteKernelNone(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 size_t RunUtf8KernelNone(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
+size_t RunUnicodeKernelNone(const CUnicodeKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 
 struct CKernels
 {
     size_t (*m_fnByte)(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunByteKernelNone;
     size_t (*m_fnUtf8)(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUtf8KernelNone;
+    size_t (*m_fnUnicode)(const CUnicodeKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUnicodeKernelNone;
     const char* m_szName = "none";
     CKernels()
     {
@@ -473,6 +615,7 @@ struct CKernels
         {
             m_fnByte = RunByteKernelAvx512;
             m_fnUtf8 = RunUtf8KernelAvx512;
+            m_fnUnicode = RunUnicodeKernelAvx512;
             m_szName = "avx512";
             return true;
         }
@@ -480,6 +623,7 @@ struct CKernels
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
+            m_fnUnicode = RunUnicodeKernelNone;
             m_szName = "avx2";
             return true;
         }
@@ -508,6 +652,12 @@ size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t n
                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
 {
     return Kernels().m_fnUtf8(tables, p, nSize, pOut, pOutEnd, nColumn);
+}
+
+size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, size_t nSize,
+                        uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
+{
+    return Kernels().m_fnUnicode(tables, p, nSize, pOut, pOutEnd, nColumn);
 }
 
 const char* GetVectorKernelName() { return Kernels().m_szName; }

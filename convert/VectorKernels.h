@@ -8,8 +8,8 @@
 //
 // A step never ends between the CR and the LF of a pair it writes as it reads them, nor (in
 // UTF-8) between the bytes of a character: it stops before the pair or the character. The
-// AVX-512 kernels write any CR and LF (but into UTF-16LE) by the rules themselves. Columns follow the per-character rules:
-// a character counts one, a CR nothing, an LF sets the column to 0.
+// AVX-512 kernels write any CR and LF (but into UTF-16LE) by the rules themselves. Columns
+// follow the per-character rules: a character counts one, a CR nothing, an LF sets it to 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,16 @@ struct CUtf8KernelTables
     alignas(32) uint8_t m_aCyrillic[128] = {};
 };
 
+// A UTF-16LE reader and a UTF-8 writer, or a UTF-8 reader and a UTF-16LE writer: the
+// characters U+0020..U+07FF (one or two UTF-8 bytes, Latin, Greek and Cyrillic among them) and
+// the line ends. AVX-512 only: elsewhere RunUnicodeKernel takes nothing.
+struct CUnicodeKernelTables
+{
+    enum EMode { OFF, UTF16_TO_UTF8, UTF8_TO_UTF16 };
+    EMode m_nMode = OFF;
+    bool m_bCrLf = false;
+};
+
 // Each takes steps from p while a whole step remains of nSize and pOutEnd leaves room for one,
 // until a step stops short; returns the input bytes taken, advances pOut past what it wrote (at
 // most two bytes an input byte, an LF's CR LF among them: more than a code page writer's one,
@@ -48,9 +58,11 @@ size_t RunByteKernel(const CByteKernelTables& tables, const uint8_t* p, size_t n
                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
 size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t nSize,
                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
+size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, size_t nSize,
+                        uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
 
-// The kernels in use: "avx512", "avx2", or "none" (then both functions take nothing). The best that this
-// build and processor have is chosen at the first use; SelectVectorKernels picks another (the
+// The kernels in use: "avx512", "avx2", or "none" (then the functions take nothing). The best
+// that this build and processor have is chosen at the first use; SelectVectorKernels picks another (the
 // tests compare them), false when this build or processor lacks it.
 const char* GetVectorKernelName();
 bool HasVectorKernels();

@@ -181,6 +181,29 @@ inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const
     return tables;
 }
 
+// The Unicode kernel's mode for a decoder and an encoder: UTF-16LE into UTF-8 or UTF-8 into
+// UTF-16LE, OFF for any other pair.
+template <class TDecoder, class TEncoder>
+CUnicodeKernelTables MakeUnicodeKernelTables(const CLineEnd& lineEnd)
+{
+    CUnicodeKernelTables tables;
+    int nLineEnd = -1;
+    if constexpr (std::is_same_v<TDecoder, CUtf16Decoder> && std::is_same_v<TEncoder, CUtf8Encoder>)
+    {
+        nLineEnd = KernelLineEnd(lineEnd, false);
+        tables.m_nMode = CUnicodeKernelTables::UTF16_TO_UTF8;
+    }
+    if constexpr (std::is_same_v<TDecoder, CUtf8Decoder> && std::is_same_v<TEncoder, CUtf16Encoder>)
+    {
+        nLineEnd = KernelLineEnd(lineEnd, true);
+        tables.m_nMode = CUnicodeKernelTables::UTF8_TO_UTF16;
+    }
+    if (nLineEnd < 0)
+        tables.m_nMode = CUnicodeKernelTables::OFF;
+    tables.m_bCrLf = nLineEnd == 1;
+    return tables;
+}
+
 template <class TReader, class TEncoder>
 void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint16_t* pByteTable,
                    const TEncoder& encoder, const CLineEnd& lineEnd)
@@ -266,9 +289,15 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
     const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
     constexpr bool bUtf8ToBytes = std::is_same_v<TDecoder, CUtf8Decoder> && std::is_same_v<TEncoder, CByteEncoder>;
     CUtf8KernelTables kernel;
-    if constexpr (bUtf8ToBytes)
-        if (BlockCopySettings().m_bVectors && HasVectorKernels())
+    CUnicodeKernelTables unicode;
+    if (BlockCopySettings().m_bVectors && HasVectorKernels())
+    {
+        if constexpr (bUtf8ToBytes)
             kernel = MakeUtf8KernelTables(encoder, lineEnd);
+        else
+            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd);
+    }
+    const bool bKernel = kernel.m_bOn || unicode.m_nMode != CUnicodeKernelTables::OFF;
     for (;;)
     {
         if (IsMidCharacter(reader) || writer.IsMidCharacter())
@@ -297,9 +326,11 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
         while (p < pStop)
         {
             const uint8_t* pPlainStop = pStop;
-            if constexpr (bUtf8ToBytes)
+            if (bKernel)
             {
-                const size_t nTaken = RunUtf8Kernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
+                const size_t nSpan = static_cast<size_t>(pStop - p);
+                const size_t nTaken = bUtf8ToBytes ? RunUtf8Kernel(kernel, p, nSpan, pOut, pOutEnd, nColumn)
+                                                   : RunUnicodeKernel(unicode, p, nSpan, pOut, pOutEnd, nColumn);
                 if (nTaken != 0)
                 {
                     if (bRunOpen)
@@ -311,7 +342,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                     pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                 }
                 // Where the kernel stopped, a step of characters here; then the kernel again.
-                if (kernel.m_bOn && pStop - p > KERNEL_STEP)
+                if (pStop - p > KERNEL_STEP)
                     pPlainStop = p + KERNEL_STEP;
             }
             const uint8_t* pAt = p;

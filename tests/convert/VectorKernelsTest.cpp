@@ -47,20 +47,21 @@ private:
 const CLineEnd g_CrLf8{{13, 10}, 2}, g_Lf8{{10}, 1};
 const CLineEnd g_CrLf16{{13, 0, 10, 0}, 4}, g_Lf16{{10, 0}, 2};
 
-// A kernel's output must not reach past two bytes an input byte and the 64 bytes a step may
-// store beyond: what lies further keeps this value.
+// A kernel's output must not reach past nWidth bytes an input byte (two, or four where an LF
+// becomes CR LF in UTF-16LE) and the 64 bytes a step may store beyond: what lies further keeps
+// this value.
 constexpr uint8_t GUARD = 0xEE;
 
 // Runs the kernel over the bytes, with a guarded output; returns the bytes taken, and the bytes
 // written through strOut.
 template <class TRun>
-size_t RunGuarded(TRun run, const std::string& strIn, std::string& strOut)
+size_t RunGuarded(TRun run, const std::string& strIn, std::string& strOut, size_t nWidth = 2)
 {
-    std::vector<uint8_t> out(2 * strIn.size() + 64 + 256, GUARD);
+    std::vector<uint8_t> out(nWidth * strIn.size() + 64 + 256, GUARD);
     uint8_t* pOut = out.data();
     const size_t nTaken = run(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut);
     strOut.assign(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(pOut - out.data()));
-    for (size_t i = 2 * strIn.size() + 64; i < out.size(); ++i)
+    for (size_t i = nWidth * strIn.size() + 64; i < out.size(); ++i)
         if (out[i] != GUARD)
         {
             ADD_FAILURE() << "written past the room at " << i;
@@ -323,7 +324,161 @@ INSTANTIATE_TEST_SUITE_P(Kernels, Utf8KernelTest,
                          [](const auto& info)
                          { return std::get<0>(info.param) + "_" + std::get<1>(info.param).szName; });
 
-// Without vector kernels, both take nothing.
+// ---- UTF-16LE into UTF-8, UTF-8 into UTF-16LE ----
+
+// Code units: Cyrillic and other letters of up to two UTF-8 bytes, ASCII, line ends, and with
+// bDisrupt now and then what the kernels stop at (controls, DEL, three-byte characters,
+// surrogates, a mark).
+std::vector<uint16_t> UnicodeUnits(CRandom& random, size_t nLength, bool bDisrupt, bool bCrLf)
+{
+    static const uint16_t s_Rare[] = {13, 10, 9, 1, 0, 0x7F, 0x800, 0x2014, 0xD83D, 0xDE00, 0xDC00, 0xFEFF, 0xFFFD};
+    std::vector<uint16_t> units;
+    while (units.size() < nLength)
+    {
+        const uint32_t n = random.Next(100);
+        if (bDisrupt && n < 4)
+            units.push_back(s_Rare[random.Next(sizeof(s_Rare) / sizeof(s_Rare[0]))]);
+        else if (n < 50)
+            units.push_back(static_cast<uint16_t>(0x410 + random.Next(0x40)));
+        else if (n < 55)
+            units.push_back(static_cast<uint16_t>(0x80 + random.Next(0x780)));
+        else if (n < 57)
+        {
+            if (bCrLf && n < 56)
+                units.push_back(13);
+            units.push_back(10);          // and now and then an LF alone, which a CR LF writer widens
+        }
+        else
+            units.push_back(static_cast<uint16_t>(0x20 + random.Next(0x5F)));
+    }
+    return units;
+}
+
+std::string Utf16Bytes(const std::vector<uint16_t>& units)
+{
+    std::string str;
+    for (const uint16_t u : units)
+    {
+        str.push_back(static_cast<char>(u & 0xFF));
+        str.push_back(static_cast<char>(u >> 8));
+    }
+    return str;
+}
+
+std::string Utf8Bytes(const std::vector<uint16_t>& units)
+{
+    std::string str;
+    for (const uint16_t u : units)
+    {
+        uint8_t aBytes[4];
+        uint8_t* p = aBytes;
+        if ((u & 0xF800) == 0xD800)
+            *p++ = 0xED, *p++ = static_cast<uint8_t>(0x80 | (u >> 6 & 0x3F)), *p++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+        else
+            CUtf8Encoder{}.Put(u, p);
+        str.append(reinterpret_cast<const char*>(aBytes), static_cast<size_t>(p - aBytes));
+    }
+    return str;
+}
+
+struct CUnicodeCase
+{
+    const char* szName;
+    bool bFromUtf16;
+    bool bLf;
+};
+
+const CUnicodeCase g_UnicodeCases[] =
+{
+    {"Utf16ToUtf8", true, false}, {"Utf16ToUtf8Lf", true, true},
+    {"Utf8ToUtf16", false, false}, {"Utf8ToUtf16Lf", false, true},
+};
+
+class UnicodeKernelTest : public testing::TestWithParam<std::tuple<std::string, CUnicodeCase>>
+{
+protected:
+    void SetUp() override { m_strDefault = GetVectorKernelName(); }
+    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
+    std::string m_strDefault;
+};
+
+template <class TDecoder, class TEncoder>
+void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CLineEnd& lineEnd)
+{
+    const CUnicodeKernelTables tables = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd);
+    ASSERT_NE(tables.m_nMode, CUnicodeKernelTables::OFF);
+    CRandom random(41);
+    size_t nTakenAll = 0, nOffered = 0;
+    for (int nText = 0; nText < 3000; ++nText)
+    {
+        const bool bDisrupt = nText % 3 != 0;
+        const std::vector<uint16_t> units = UnicodeUnits(random, random.Next(200), bDisrupt, !c.bLf);
+        std::string strIn = c.bFromUtf16 ? Utf16Bytes(units) : Utf8Bytes(units);
+        if (bDisrupt && random.Next(8) == 0)
+        {
+            // A stray byte: a lead without its second byte in UTF-8, half a unit in UTF-16LE.
+            const size_t nAt = random.Next(static_cast<uint32_t>(strIn.size() + 1));
+            strIn.insert(nAt, 1, c.bFromUtf16 ? 'x' : '\xd0');
+        }
+        int64_t nColumn = nText % 5, nWant = nColumn;
+        std::string strOut;
+        const size_t nTaken = RunGuarded([&](const uint8_t* p, size_t n, uint8_t*& pOut)
+                                         { return RunUnicodeKernel(tables, p, n, pOut, pOut + 4 * n + 64 + 256, nColumn); },
+                                         strIn, strOut, 4);
+        ASSERT_LE(nTaken, strIn.size());
+        // The bytes taken must be whole characters that the block path's decoder reads too.
+        std::vector<uint16_t> codes;
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(strIn.data());
+        const uint8_t* const pEnd = p + nTaken;
+        for (uint16_t u; p < pEnd;)
+        {
+            ASSERT_TRUE(TDecoder{}.Next(p, pEnd, u)) << c.szName << ", text " << nText << ": a character cut";
+            ASSERT_FALSE((u & 0xF800) == 0xD800) << c.szName << ", text " << nText << ": took a surrogate";
+            codes.push_back(u);
+        }
+        std::string strWant;
+        ASSERT_TRUE(RulesWrite(codes, encoder, lineEnd, strWant, nWant))
+            << c.szName << ", text " << nText << ": took a control code";
+        ASSERT_EQ(strOut, strWant) << c.szName << ", text " << nText;
+        ASSERT_EQ(nColumn, nWant) << c.szName << ", text " << nText;
+        if (!bDisrupt)
+        {
+            nTakenAll += nTaken;
+            nOffered += strIn.size();
+        }
+    }
+    if (std::string(GetVectorKernelName()) == "avx512")
+    {
+        EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
+    }
+}
+
+TEST_P(UnicodeKernelTest, WritesWhatTheRulesWrite)
+{
+    ASSERT_TRUE(SelectVectorKernels(std::get<0>(GetParam()).c_str()));
+    const CUnicodeCase& c = std::get<1>(GetParam());
+    if (c.bFromUtf16)
+        CheckUnicodeKernel<CUtf16Decoder>(c, CUtf8Encoder{}, c.bLf ? g_Lf8 : g_CrLf8);
+    else
+        CheckUnicodeKernel<CUtf8Decoder>(c, CUtf16Encoder{}, c.bLf ? g_Lf16 : g_CrLf16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, UnicodeKernelTest,
+                         testing::Combine(testing::ValuesIn(KernelNames()), testing::ValuesIn(g_UnicodeCases)),
+                         [](const auto& info)
+                         { return std::get<0>(info.param) + "_" + std::get<1>(info.param).szName; });
+
+// The Unicode kernel only for the two pairs it was made for, and only with a line end it writes.
+TEST(VectorKernels, UnicodeKernelOnlyForItsPairs)
+{
+    EXPECT_EQ((MakeUnicodeKernelTables<CUtf16Decoder, CUtf8Encoder>(g_CrLf8).m_nMode), CUnicodeKernelTables::UTF16_TO_UTF8);
+    EXPECT_EQ((MakeUnicodeKernelTables<CUtf8Decoder, CUtf16Encoder>(g_Lf16).m_nMode), CUnicodeKernelTables::UTF8_TO_UTF16);
+    EXPECT_EQ((MakeUnicodeKernelTables<CUtf8Decoder, CUtf8Encoder>(g_CrLf8).m_nMode), CUnicodeKernelTables::OFF);
+    EXPECT_EQ((MakeUnicodeKernelTables<CUtf16Decoder, CUtf16Encoder>(g_CrLf16).m_nMode), CUnicodeKernelTables::OFF);
+    EXPECT_EQ((MakeUnicodeKernelTables<CUtf16Decoder, CUtf8Encoder>(CLineEnd{{13}, 1}).m_nMode), CUnicodeKernelTables::OFF);
+}
+
+// Without vector kernels, none takes anything.
 TEST(VectorKernels, NoneTakesNothing)
 {
     const std::string strDefault = GetVectorKernelName();
@@ -338,6 +493,8 @@ TEST(VectorKernels, NoneTakesNothing)
     int64_t nColumn = 0;
     EXPECT_EQ(RunByteKernel(byteTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
+    const CUnicodeKernelTables unicodeTables{CUnicodeKernelTables::UTF8_TO_UTF16, true};
+    EXPECT_EQ(RunUnicodeKernel(unicodeTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
     EXPECT_FALSE(HasVectorKernels());
     SelectVectorKernels(strDefault.c_str());
