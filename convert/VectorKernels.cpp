@@ -594,6 +594,7 @@ struct CKernels
     size_t (*m_fnUtf8)(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUtf8KernelNone;
     size_t (*m_fnUnicode)(const CUnicodeKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUnicodeKernelNone;
     const char* m_szName = "none";
+    size_t m_nPays = 0;
     CKernels()
     {
         if (!Select("avx512"))
@@ -617,6 +618,7 @@ struct CKernels
             m_fnUtf8 = RunUtf8KernelAvx512;
             m_fnUnicode = RunUnicodeKernelAvx512;
             m_szName = "avx512";
+            m_nPays = 0;
             return true;
         }
         if (std::strcmp(szName, "avx2") == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
@@ -625,6 +627,7 @@ struct CKernels
             m_fnUtf8 = RunUtf8KernelAvx2;
             m_fnUnicode = RunUnicodeKernelNone;
             m_szName = "avx2";
+            m_nPays = 32;
             return true;
         }
 #endif
@@ -661,6 +664,8 @@ size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, si
 }
 
 const char* GetVectorKernelName() { return Kernels().m_szName; }
+
+size_t GetKernelPays() { return Kernels().m_nPays; }
 
 bool HasVectorKernels() { return Kernels().m_fnByte != RunByteKernelNone; }
 

@@ -65,5 +65,8 @@ size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, si
 // that this build and processor have is chosen at the first use; SelectVectorKernels picks another (the
 // tests compare them), false when this build or processor lacks it.
 const char* GetVectorKernelName();
+// The bytes a kernel call must take to be worth the next call soon: 0 for AVX-512 (a call
+// costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
+size_t GetKernelPays();
 bool HasVectorKernels();
 bool SelectVectorKernels(const char* szName);

@@ -109,8 +109,34 @@ struct CByteTranscoder
 };
 
 // The bytes the block path's own loop takes where a kernel stopped (at a byte it does not
-// write: a control code, a character outside its tables) before the kernel tries again.
+// write: a control code, a character outside its tables) before the kernel tries again: 8, or
+// up to the next control code. A kernel call that took less than pays for it (GetKernelPays)
+// doubles that distance, up to 1024, so that a text that the kernel takes only in bits (the
+// short lines and blank runs of a BK file, line ends that it does not write) does not pay for
+// a call every few bytes.
 constexpr ptrdiff_t KERNEL_STEP = 8;
+constexpr ptrdiff_t KERNEL_STEP_MAX = 1024;
+
+class CKernelPace
+{
+public:
+    // The bytes to take before the kernel again, after one that took nTaken bytes: 0 when it
+    // may try again after the next control code.
+    ptrdiff_t After(size_t nTaken)
+    {
+        if (nTaken >= m_nPays)
+        {
+            m_nStep = KERNEL_STEP;
+            return 0;
+        }
+        m_nStep = m_nStep < KERNEL_STEP_MAX ? 2 * m_nStep : KERNEL_STEP_MAX;
+        return m_nStep;
+    }
+
+private:
+    ptrdiff_t m_nStep = KERNEL_STEP;
+    size_t m_nPays = GetKernelPays();
+};
 
 inline CByteKernelTables::EOutput KernelOutput(const CByteEncoder&) { return CByteKernelTables::OUT_BYTE; }
 inline CByteKernelTables::EOutput KernelOutput(const CUtf8Encoder&) { return CByteKernelTables::OUT_UTF8; }
@@ -219,6 +245,7 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
     const ptrdiff_t nRoom = CBlankRun::MAX_BLANKS * TEncoder::MAX_BYTES + 4;
     const ptrdiff_t nStretch = 4096 * TEncoder::MAX_BYTES;
     const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
+    CKernelPace pace;
     for (;;)
     {
         const uint8_t* pEnd = nullptr;
@@ -238,17 +265,27 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
         bool bRunOpen = st.m_Run.IsOpen();
         // Every plain byte takes at most MAX_BYTES: no room check inside the run.
         const uint8_t* pStop = ShortenToRoom(p, pEnd, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+        const uint8_t* pKernelAgain = p;
         while (p < pStop)
         {
             const uint8_t* const pRun = p;
+            // Where the kernel stopped, a step of plain bytes here; then the kernel again.
+            const uint8_t* pPlainStop = pStop;
             if (bKernel)
             {
-                p += RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
-                pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+                if (p >= pKernelAgain)
+                {
+                    const size_t nTaken = RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
+                    p += nTaken;
+                    pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+                    const ptrdiff_t nPace = pace.After(nTaken);
+                    pKernelAgain = pStop - p > nPace ? p + nPace : pStop;
+                }
+                const ptrdiff_t nPlain = pKernelAgain - p > KERNEL_STEP ? pKernelAgain - p : KERNEL_STEP;
+                if (pStop - p > nPlain)
+                    pPlainStop = p + nPlain;
             }
             const uint8_t* const pPlain = p;
-            // Where the kernel stopped, a step of plain bytes here; then the kernel again.
-            const uint8_t* const pPlainStop = bKernel && pStop - p > KERNEL_STEP ? p + KERNEL_STEP : pStop;
             for (uint32_t e; p < pPlainStop && (e = table.m_aEntry[*p]) != 0; ++p)
             {
                 std::memcpy(pOut, &e, 4);          // the count's byte too, overwritten next
@@ -298,6 +335,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
             unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd);
     }
     const bool bKernel = kernel.m_bOn || unicode.m_nMode != CUnicodeKernelTables::OFF;
+    CKernelPace pace;
     for (;;)
     {
         if (IsMidCharacter(reader) || writer.IsMidCharacter())
@@ -323,27 +361,34 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
         bool bStep = false;
         int64_t nColumn = st.m_nColumn;       // in registers while the span lasts
         bool bRunOpen = st.m_Run.IsOpen();
+        const uint8_t* pKernelAgain = p;
         while (p < pStop)
         {
+            // Where the kernel stopped, a step of characters here; then the kernel again.
             const uint8_t* pPlainStop = pStop;
             if (bKernel)
             {
-                const size_t nSpan = static_cast<size_t>(pStop - p);
-                const size_t nTaken = bUtf8ToBytes ? RunUtf8Kernel(kernel, p, nSpan, pOut, pOutEnd, nColumn)
-                                                   : RunUnicodeKernel(unicode, p, nSpan, pOut, pOutEnd, nColumn);
-                if (nTaken != 0)
+                if (p >= pKernelAgain)
                 {
-                    if (bRunOpen)
+                    const size_t nSpan = static_cast<size_t>(pStop - p);
+                    const size_t nTaken = bUtf8ToBytes ? RunUtf8Kernel(kernel, p, nSpan, pOut, pOutEnd, nColumn)
+                                                       : RunUnicodeKernel(unicode, p, nSpan, pOut, pOutEnd, nColumn);
+                    if (nTaken != 0)
                     {
-                        st.m_Run.Reset();
-                        bRunOpen = false;
+                        if (bRunOpen)
+                        {
+                            st.m_Run.Reset();
+                            bRunOpen = false;
+                        }
+                        p += nTaken;
+                        pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                     }
-                    p += nTaken;
-                    pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
+                    const ptrdiff_t nPace = pace.After(nTaken);
+                    pKernelAgain = pStop - p > nPace ? p + nPace : pStop;
                 }
-                // Where the kernel stopped, a step of characters here; then the kernel again.
-                if (pStop - p > KERNEL_STEP)
-                    pPlainStop = p + KERNEL_STEP;
+                const ptrdiff_t nPlain = pKernelAgain - p > KERNEL_STEP ? pKernelAgain - p : KERNEL_STEP;
+                if (pStop - p > nPlain)
+                    pPlainStop = p + nPlain;
             }
             const uint8_t* pAt = p;
             uint16_t u = 0;
