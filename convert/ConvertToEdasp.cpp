@@ -2,6 +2,7 @@
 // writer's tab stops and run bytes 1..7 elsewhere; every line end becomes the byte 10.
 #include "convert/Converters.h"
 
+#include "convert/BKBlockCopy.h"
 #include "convert/CodeLoop.h"
 #include "convert/CodeScanner.h"
 #include "convert/ConvertCommon.h"
@@ -83,11 +84,19 @@ void ConvertToEdasp(CBaseFile* pReader, CBaseFile* pWriter)
     CCodeScanner scanner(pReader->GetRunFormat(), pReader->GetTab());
     WithTypedStreams(*pReader, *pWriter, [&st, &scanner](auto& reader, auto& writer)
     {
-        ForEachCode(reader, [&](uint16_t ch)
+        const auto onCode = [&](uint16_t ch)
         {
             int64_t nBlanks = 0;
             const ECodeKind nKind = scanner.Scan(ch, st.m_nColumn, nBlanks);
             OnCode(writer, st, nKind, ch, nBlanks);
+            return nKind == CODE_CHARACTER;
+        };
+        uint16_t chLast = 0;
+        if (CopyToBKInBlocks(reader, writer, SINGLE_BLANK, st.m_nColumn, chLast, onCode))
+            return;
+        ForEachCode(reader, [&](uint16_t ch)
+        {
+            onCode(ch);
             return true;
         });
     });

@@ -2,6 +2,7 @@
 // 1..8, every line end a hard (10) or soft (0) line-end byte, chosen by looking ahead.
 #include "convert/Converters.h"
 
+#include "convert/BKBlockCopy.h"
 #include "convert/CodeLoop.h"
 #include "convert/CodeScanner.h"
 #include "convert/ConvertCommon.h"
@@ -142,11 +143,20 @@ void ConvertToVortex(CBaseFile* pReader, CBaseFile* pWriter)
     CCodeScanner scanner(pReader->GetRunFormat(), pReader->GetTab());
     WithTypedStreams(*pReader, *pWriter, [&st, &scanner](auto& reader, auto& writer)
     {
-        ForEachCode(reader, [&](uint16_t ch)
+        const auto onCode = [&](uint16_t ch)
         {
             int64_t nBlanks = 0;
             const ECodeKind nKind = scanner.Scan(ch, st.m_nColumn, nBlanks);
             OnCode(reader, writer, st, scanner, nKind, ch, nBlanks);
+            return nKind == CODE_CHARACTER;
+        };
+        // A single blank is the run byte 1; after a character the line has begun, so only the
+        // column and the last character change.
+        if (CopyToBKInBlocks(reader, writer, 1, st.m_nColumn, st.m_chLast, onCode))
+            return;
+        ForEachCode(reader, [&](uint16_t ch)
+        {
+            onCode(ch);
             return true;
         });
     });
