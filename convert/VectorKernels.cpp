@@ -357,21 +357,27 @@ SKRIB_AVX512 size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_
         const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
         const __m512i vFirst = _mm512_permutex2var_epi8(vFirst0, v, vFirst1);   // index: the low 7 bits
         const __m512i vSecond = _mm512_permutex2var_epi8(vSecond0, v, vSecond1);
+        // The byte 0 ends a line as an LF does (a Vortex file's soft line end), but in UTF-16LE.
+        const uint64_t nZero = t.m_bZeroEnds && !bWide ? _mm512_testn_epi8_mask(v, v) : 0;
+        const uint64_t nEnds = nLf | nZero;
         uint64_t nLineEnds;
         if (bWide)                               // as the AVX2 kernel: pairs kept as they are
             nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | (nLf & nCr << 1) : nLf;
         else
-            nLineEnds = nCr | nLf;
-        uint64_t nOk = nPrint | nLineEnds;
+            nLineEnds = nCr | nEnds;
+        uint64_t nCharacters = nPrint;
         if (t.m_nOutput == CByteKernelTables::OUT_UTF8)
-            nOk |= nHigh & _mm512_test_epi8_mask(vFirst, vFirst);
+            nCharacters |= nHigh & _mm512_test_epi8_mask(vFirst, vFirst);
         else
-            nOk |= nHigh;
-        const uint64_t nTaken = PrefixBefore64(~nOk);
+            nCharacters |= nHigh;
+        // A run code 1 between two characters of the step: one space.
+        const uint64_t nSingle = t.m_bSingleRuns
+            ? _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(1)) & nCharacters << 1 & nCharacters >> 1 : 0;
+        const uint64_t nTaken = PrefixBefore64(~(nCharacters | nLineEnds | nSingle));
         if (nTaken == 0)
             break;
         const int nTake = __builtin_popcountll(nTaken);
-        __m512i vA = _mm512_mask_mov_epi8(v, nHigh, vFirst);
+        __m512i vA = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(v, nHigh, vFirst), nSingle, _mm512_set1_epi8(' '));
         if (bWide)
         {
             const __m512i vB = _mm512_maskz_mov_epi8(nHigh, vSecond);
@@ -384,15 +390,17 @@ SKRIB_AVX512 size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_
             // A CR writes nothing; an LF its line end: CR LF as the pair 13, 10, or LF alone.
             __m512i vB = vSecond;
             uint64_t nSecond = t.m_nOutput == CByteKernelTables::OUT_UTF8 ? nHigh & nTaken : 0;
-            if (t.m_bCrLf && (nLf & nTaken) != 0)
+            if (t.m_bCrLf && (nEnds & nTaken) != 0)
             {
-                vA = _mm512_mask_mov_epi8(vA, nLf, vCr);
-                vB = _mm512_mask_mov_epi8(vB, nLf, vLf);
-                nSecond |= nLf & nTaken;
+                vA = _mm512_mask_mov_epi8(vA, nEnds, vCr);
+                vB = _mm512_mask_mov_epi8(vB, nEnds, vLf);
+                nSecond |= nEnds & nTaken;
             }
+            else if ((nZero & nTaken) != 0)
+                vA = _mm512_mask_mov_epi8(vA, nZero, vLf);
             pOut = PackPairs(vA, vB, nTaken & ~nCr, nSecond, pOut);
         }
-        nColumn = ColumnAfter64(nColumn, nTaken & ~nCr, nLf & nTaken);
+        nColumn = ColumnAfter64(nColumn, nTaken & ~nCr, nEnds & nTaken);
         i += static_cast<size_t>(nTake);
         if (nTake < 64 && !(bWide && nTake == 63 && t.m_bCrLf && nCr >> 63))
             break;                               // the next byte is not the kernel's

@@ -22,6 +22,11 @@ struct CByteKernelTables
     enum EOutput { OUT_NONE, OUT_BYTE, OUT_UTF8, OUT_UTF16 };
     EOutput m_nOutput = OUT_NONE;
     bool m_bCrLf = false;              // the writer stores a line end as CR LF, else as LF
+    // The byte 01 is the run code 1: between two characters (a run of its own) it is one
+    // space, which the AVX-512 kernel writes (a BK editor's single blank).
+    bool m_bSingleRuns = false;
+    // The byte 00 is the code 0, a line end as 10 is (AVX-512, but into UTF-16LE).
+    bool m_bZeroEnds = false;
     // The output bytes of each byte 80..FF: in OUT_BYTE the first only; in OUT_UTF8 two, and a
     // first byte 0 for a character that does not take two (the kernel stops there); in
     // OUT_UTF16 the low and the high byte.

@@ -188,6 +188,8 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
     if (nLineEnd < 0 || pByteTable[13] != 13 || pByteTable[10] != 10)
         return tables;
     tables.m_bCrLf = nLineEnd == 1;
+    tables.m_bSingleRuns = pByteTable[1] == 1 && pByteTable[' '] == ' ';
+    tables.m_bZeroEnds = pByteTable[0] == 0;
     tables.m_nOutput = nOutput;
     return tables;
 }

@@ -71,21 +71,28 @@ size_t RunGuarded(TRun run, const std::string& strIn, std::string& strOut, size_
 }
 
 // What the per-code rules write for the first nTaken codes; false when one of them is a code that
-// no kernel may take (a control code but 10 and 13).
+// no kernel may take (a control code but 0, 10 and 13, and the run code 1 between two
+// characters, a run of one blank).
 template <class TEncoder>
 bool RulesWrite(const std::vector<uint16_t>& codes, const TEncoder& encoder, const CLineEnd& lineEnd,
                 std::string& strOut, int64_t& nColumn)
 {
-    for (const uint16_t u : codes)
+    for (size_t i = 0; i < codes.size(); ++i)
     {
+        const uint16_t u = codes[i];
         uint8_t aBytes[8];
         uint8_t* p = aBytes;
         if (u == 13)
             continue;
-        if (u == 10)
+        if (u == 10 || u == 0)
         {
             lineEnd.Put(p);
             nColumn = 0;
+        }
+        else if (u == 1 && i > 0 && i + 1 < codes.size() && codes[i - 1] >= 32 && codes[i + 1] >= 32)
+        {
+            encoder.Put(' ', p);
+            ++nColumn;
         }
         else if (u >= 32)
         {
@@ -129,7 +136,8 @@ const CByteCase g_ByteCases[] =
 std::string ByteText(CRandom& random, size_t nLength, bool bDisrupt, const std::vector<uint8_t>& aPlainHigh,
                      const std::string& strLineEnd)
 {
-    static const char* const s_Rare[] = {"\r\n", "\n", "\r", "\t", "\x01", "\x08\x08", "\x7f", "\x1a", "\x0b"};
+    static const char* const s_Rare[] = {"\r\n", "\n", "\r", "\t", "\x01", "\x08\x08", "\x7f", "\x1a", "\x0b",
+                                         "\x01\x01", "\x02\x01", "\x01\x08"};
     std::string str;
     while (str.size() < nLength)
     {
@@ -142,6 +150,10 @@ std::string ByteText(CRandom& random, size_t nLength, bool bDisrupt, const std::
             str.push_back(static_cast<char>(aPlainHigh[random.Next(static_cast<uint32_t>(aPlainHigh.size()))]));
         else if (n < 62)
             str += strLineEnd;
+        else if (bDisrupt && n < 70)
+            str.push_back('\x01');            // a BK editor's single blank
+        else if (bDisrupt && n < 72)
+            str.push_back('\0');              // a Vortex file's soft line end
         else
             str.push_back(static_cast<char>(0x20 + random.Next(0x5F)));
     }
