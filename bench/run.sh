@@ -9,7 +9,8 @@
 #   the last line end before it; the UTF-8 file is about 1.8 times, the UTF-16LE one twice
 #   as large. BENCH_DIR sets where the files go (/dev/shm by default, else TMPDIR or /tmp);
 #   RUNS_SMALL (5) and RUNS_LARGE (3, for 64 MiB and up) set the timed runs per command,
-#   after one warm-up run.
+#   after one warm-up run. BASELINE names an earlier skrib binary: the conversions that have no
+#   other peer (those of the BK formats) are timed against it as "before".
 #
 # Peers: iconv (glibc) and uconv (ICU) convert the same bytes; uchardet names the encoding
 # that `skrib -ia` detects. skrib writes CR LF line ends and, in UTF-8, a byte-order mark,
@@ -23,6 +24,10 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
 fi
 SKRIB=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
+if [ -n "${BASELINE:-}" ]; then
+    [ -x "$BASELINE" ] || { echo "$0: BASELINE $BASELINE is not an executable" >&2; exit 2; }
+    BASELINE=$(cd "$(dirname "$BASELINE")" && pwd)/$(basename "$BASELINE")
+fi
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(1 8 64)
 RUNS_SMALL=${RUNS_SMALL:-5}
@@ -163,6 +168,7 @@ CONVERSIONS=(
     "O→8|-io -o8|o.cp866|iconv=iconv -f IBM866 -t UTF-8 -o {out} {in}|uconv=uconv -f ibm-866 -t UTF-8 -o {out} {in}"
     "K→8|-ik -o8|k.koi8|iconv=iconv -f KOI8-R -t UTF-8 -o {out} {in}|uconv=uconv -f KOI8-R -t UTF-8 -o {out} {in}"
     "U→8|-iu -o8|u.utf16|iconv=iconv -f UTF-16 -t UTF-8 -o {out} {in}|uconv=uconv -f UTF-16 -t UTF-8 -o {out} {in}"
+    "8→U|-ia -ou|u.utf8|iconv=iconv -f UTF-8 -t UTF-16LE -o {out} {in}|uconv=uconv -f UTF-8 -t UTF-16LE -o {out} {in}"
     "A→8|-ia -o8|a.cp1251|uchardet+iconv=sh -c 'iconv -f \"\$(uchardet {in})\" -t UTF-8 -o {out} {in}'|uchardet=uchardet {in}"
     "W→E|-iw -oe|w.cp1251"
     "W→V|-iw -ov|w.cp1251"
@@ -198,6 +204,9 @@ for s in "${SIZES[@]}"; do
     if [ "$s" -ge 64 ]; then runs=$RUNS_LARGE; fi
     for conv in "${CONVERSIONS[@]}"; do
         IFS='|' read -r name args input peers <<<"$conv"
+        if [ -z "${peers:-}" ] && [ -n "${BASELINE:-}" ]; then
+            peers="before=$BASELINE $args {in}"
+        fi
         n=$((n + 1))
         echo "[$s MiB] $name" >&2
         in=$(link_input "$input" "$s" "$n")

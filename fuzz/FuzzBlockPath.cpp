@@ -1,8 +1,8 @@
-// fuzz/FuzzBlockPath.cpp: libFuzzer target: ConvertToWin's block path against its per-character
-// path. The first byte chooses the reader (Windows text in one of its encodings, or a BK editor
-// file) and its tab width, the second the writer's encoding and form, the third the longest
-// span the block path takes at once; the other bytes are the file. Both paths must write the
-// same bytes.
+// fuzz/FuzzBlockPath.cpp: libFuzzer target: the block paths against the per-character path.
+// The first byte chooses the reader (Windows text in one of its encodings, or a BK editor file)
+// and its tab width, the second the writer (Windows text in an encoding and form, or an Edasp or
+// Vortex file), the third the longest span the block path takes at once; the other bytes are
+// the file. Both paths must write the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,10 +34,19 @@ std::string Convert(uint8_t nReader, uint8_t nWriter, bool bBlocks, size_t nSpan
         else
             pReader.reset(new CBKFile(strIn, nKind == 7 ? RUN_VORTEX : RUN_EDASP));
         pReader->SetTab(nReader / 9 % 18);
-        CWinFile writer(strOut, g_WriterEncodings[nWriter % 6]);
-        const bool bUnix = nWriter / 6 % 2;
-        writer.SetTextForm({bUnix, bUnix, bUnix});
-        ConvertToWin(pReader.get(), &writer);
+        const int nWriterKind = nWriter % 8;
+        if (nWriterKind < 6)
+        {
+            CWinFile writer(strOut, g_WriterEncodings[nWriterKind]);
+            const bool bUnix = nWriter / 8 % 2;
+            writer.SetTextForm({bUnix, bUnix, bUnix});
+            ConvertToWin(pReader.get(), &writer);
+        }
+        else
+        {
+            CBKFile writer(strOut, nWriterKind == 6 ? RUN_EDASP : RUN_VORTEX);
+            (nWriterKind == 6 ? ConvertToEdasp : ConvertToVortex)(pReader.get(), &writer);
+        }
     }
     BlockCopySettings() = {};
     return ReadFileBytes(strOut);
