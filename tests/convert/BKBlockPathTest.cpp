@@ -13,6 +13,7 @@
 #include "convert/Converters.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "support/Random.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,22 +25,6 @@ const CReaderKind g_Readers[] =
 };
 const size_t g_Spans[] = {1, 2, 3, 4, 7, 16, SIZE_MAX};
 const int g_ReaderTabs[] = {2, 4, 8};
-
-class CRandom
-{
-public:
-    explicit CRandom(uint32_t nSeed) : m_nState(nSeed * 2654435761u + 1) {}
-    uint32_t Next(uint32_t n)
-    {
-        m_nState ^= m_nState << 13;
-        m_nState ^= m_nState >> 17;
-        m_nState ^= m_nState << 5;
-        return m_nState % n;
-    }
-
-private:
-    uint32_t m_nState;
-};
 
 // Words and what stands between them in a text: one space (the block path's own), two or more,
 // tabs, line ends alone and in pairs, a zero byte, controls, and a space at a line's end.

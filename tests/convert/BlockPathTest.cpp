@@ -16,6 +16,7 @@
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 #include "streams/IconvText.h"
+#include "support/Random.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;
@@ -39,23 +40,6 @@ const CWriterKind g_Writers[] =
 
 const CTextForm g_Forms[] = {{false, false, false}, {true, true, true}};
 const size_t g_Spans[] = {1, 2, 3, 4, 5, 7, 16, 33, SIZE_MAX};
-
-// A small generator with a fixed seed: the same inputs on every run.
-class CRandom
-{
-public:
-    explicit CRandom(uint32_t nSeed) : m_nState(nSeed * 2654435761u + 1) {}
-    uint32_t Next(uint32_t n)
-    {
-        m_nState ^= m_nState << 13;
-        m_nState ^= m_nState >> 17;
-        m_nState ^= m_nState << 5;
-        return m_nState % n;
-    }
-
-private:
-    uint32_t m_nState;
-};
 
 // Text with everything a reader meets: every byte value, line ends alone and in pairs, tabs,
 // run codes, UTF-8 of every length, ill-formed and cut sequences, UTF-16LE units and

@@ -13,6 +13,7 @@
 #include "convert/WinBlockCopy.h"
 #include "streams/BKCharset.h"
 #include "streams/CodePage.h"
+#include "support/Random.h"
 
 namespace {
 std::vector<std::string> KernelNames()
@@ -27,22 +28,6 @@ std::vector<std::string> KernelNames()
         names.push_back("none");   // nothing to compare: the test shows that it takes nothing
     return names;
 }
-
-class CRandom
-{
-public:
-    explicit CRandom(uint32_t nSeed) : m_nState(nSeed * 2654435761u + 1) {}
-    uint32_t Next(uint32_t n)
-    {
-        m_nState ^= m_nState << 13;
-        m_nState ^= m_nState >> 17;
-        m_nState ^= m_nState << 5;
-        return m_nState % n;
-    }
-
-private:
-    uint32_t m_nState;
-};
 
 const CLineEnd g_CrLf8{{13, 10}, 2}, g_Lf8{{10}, 1};
 const CLineEnd g_CrLf16{{13, 0, 10, 0}, 4}, g_Lf16{{10, 0}, 2};
