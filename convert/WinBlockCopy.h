@@ -120,17 +120,25 @@ constexpr ptrdiff_t KERNEL_STEP_MAX = 1024;
 class CKernelPace
 {
 public:
-    // The bytes to take before the kernel again, after one that took nTaken bytes: 0 when it
-    // may try again after the next control code.
-    ptrdiff_t After(size_t nTaken)
+    // After a kernel call at p that took nTaken bytes (p is past them): where the kernel may
+    // try again, p itself when that is after the next control code.
+    const uint8_t* Again(const uint8_t* p, const uint8_t* pStop, size_t nTaken)
     {
         if (nTaken >= m_nPays)
         {
             m_nStep = KERNEL_STEP;
-            return 0;
+            return p;
         }
         m_nStep = m_nStep < KERNEL_STEP_MAX ? 2 * m_nStep : KERNEL_STEP_MAX;
-        return m_nStep;
+        return pStop - p > m_nStep ? p + m_nStep : pStop;
+    }
+
+    // Where the block path's own loop stops from p: KERNEL_STEP on at least, and not before
+    // pAgain.
+    static const uint8_t* PlainStop(const uint8_t* p, const uint8_t* pStop, const uint8_t* pAgain)
+    {
+        const ptrdiff_t nPlain = pAgain - p > KERNEL_STEP ? pAgain - p : KERNEL_STEP;
+        return pStop - p > nPlain ? p + nPlain : pStop;
     }
 
 private:
@@ -280,12 +288,9 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
                     const size_t nTaken = RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
                     p += nTaken;
                     pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
-                    const ptrdiff_t nPace = pace.After(nTaken);
-                    pKernelAgain = pStop - p > nPace ? p + nPace : pStop;
+                    pKernelAgain = pace.Again(p, pStop, nTaken);
                 }
-                const ptrdiff_t nPlain = pKernelAgain - p > KERNEL_STEP ? pKernelAgain - p : KERNEL_STEP;
-                if (pStop - p > nPlain)
-                    pPlainStop = p + nPlain;
+                pPlainStop = CKernelPace::PlainStop(p, pStop, pKernelAgain);
             }
             const uint8_t* const pPlain = p;
             for (uint32_t e; p < pPlainStop && (e = table.m_aEntry[*p]) != 0; ++p)
@@ -385,12 +390,9 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                         p += nTaken;
                         pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                     }
-                    const ptrdiff_t nPace = pace.After(nTaken);
-                    pKernelAgain = pStop - p > nPace ? p + nPace : pStop;
+                    pKernelAgain = pace.Again(p, pStop, nTaken);
                 }
-                const ptrdiff_t nPlain = pKernelAgain - p > KERNEL_STEP ? pKernelAgain - p : KERNEL_STEP;
-                if (pStop - p > nPlain)
-                    pPlainStop = p + nPlain;
+                pPlainStop = CKernelPace::PlainStop(p, pStop, pKernelAgain);
             }
             const uint8_t* pAt = p;
             uint16_t u = 0;

@@ -92,21 +92,6 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
             if (!IsStandardStream(strName))
                 files.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
     }
-    CBatchResult result;
-    for (int i = 0; i < nArgs; ++i)
-    {
-        if (!lists[i].m_bMatched)
-        {
-            ConsolePrint(g_szMsgNotFound, ppArgs[i]);
-            ++result.m_nFailed;
-            continue;
-        }
-        for (const CFileName& strName : lists[i].m_Files)
-        {
-            ++result.m_nFiles;
-            if (!ConvertOne(params, options, files, strName))
-                ++result.m_nFailed;
-        }
-    }
-    return result;
+    return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
+                             { return ConvertOne(params, options, files, strName); });
 }

@@ -40,21 +40,6 @@ CBatchResult RunDetectOnly(char** ppArgs, int nArgs)
     std::vector<CFileList> lists;
     for (int i = 0; i < nArgs; ++i)
         lists.push_back(ExpandArgument(ppArgs[i]));
-    CBatchResult result;
-    for (int i = 0; i < nArgs; ++i)
-    {
-        if (!lists[i].m_bMatched)
-        {
-            ConsolePrint(g_szMsgNotFound, ppArgs[i]);
-            ++result.m_nFailed;
-            continue;
-        }
-        for (const CFileName& strName : lists[i].m_Files)
-        {
-            ++result.m_nFiles;
-            if (!DetectOne(strName))
-                ++result.m_nFailed;
-        }
-    }
-    return result;
+    return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
+                             { return DetectOne(strName); });
 }
