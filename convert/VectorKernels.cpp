@@ -166,7 +166,8 @@ SKRIB_AVX2 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p
             const __m256i vUnits0 = _mm256_unpacklo_epi8(vLow, vHigh);   // per lane: bytes 0..7
             const __m256i vUnits1 = _mm256_unpackhi_epi8(vLow, vHigh);   // ... and 8..15
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut), _mm256_permute2x128_si256(vUnits0, vUnits1, 0x20));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + 32), _mm256_permute2x128_si256(vUnits0, vUnits1, 0x31));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + 32),
+                                _mm256_permute2x128_si256(vUnits0, vUnits1, 0x31));
             pOut += 2 * nTake;
         }
         else
@@ -265,6 +266,12 @@ SKRIB_AVX2 size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p
 
 #define SKRIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
+// Printable ASCII, 20..7E, as PrintableMask has it.
+SKRIB_AVX512 inline uint64_t PrintableMask64(__m512i v)
+{
+    return _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+}
+
 inline uint64_t PrefixBefore64(uint64_t nBad) { return nBad == 0 ? ~0ull : (1ull << __builtin_ctzll(nBad)) - 1; }
 
 inline int64_t ColumnAfter64(int64_t nColumn, uint64_t nChars, uint64_t nLf)
@@ -316,7 +323,8 @@ SKRIB_AVX512 inline __m512i Interleave(__m512i vA, __m512i vB, bool bHigh)
 // The keep mask of 32 interleaved pairs from the keep masks of their first and second bytes.
 SKRIB_AVX512 inline uint64_t InterleaveBits(uint64_t nFirst, uint64_t nSecond)
 {
-    return _pdep_u64(nFirst & 0xFFFFFFFFu, 0x5555555555555555ull) | _pdep_u64(nSecond & 0xFFFFFFFFu, 0xAAAAAAAAAAAAAAAAull);
+    return _pdep_u64(nFirst & 0xFFFFFFFFu, 0x5555555555555555ull)
+           | _pdep_u64(nSecond & 0xFFFFFFFFu, 0xAAAAAAAAAAAAAAAAull);
 }
 
 // Writes the bytes of A whose nKeepFirst bit is set, each followed by that of B where the
@@ -354,7 +362,7 @@ SKRIB_AVX512 size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_
         const uint64_t nCr = _mm512_cmpeq_epi8_mask(v, vCr);
         const uint64_t nLf = _mm512_cmpeq_epi8_mask(v, vLf);
         const uint64_t nHigh = _mm512_movepi8_mask(v);
-        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const uint64_t nPrint = PrintableMask64(v);
         const __m512i vFirst = _mm512_permutex2var_epi8(vFirst0, v, vFirst1);   // index: the low 7 bits
         const __m512i vSecond = _mm512_permutex2var_epi8(vSecond0, v, vSecond1);
         // The byte 0 ends a line as an LF does (a Vortex file's soft line end), but in UTF-16LE.
@@ -432,7 +440,7 @@ SKRIB_AVX512 size_t RunUtf8KernelAvx512(const CUtf8KernelTables& t, const uint8_
         const uint64_t nLead = _mm512_cmpeq_epi8_mask(v, vD0) | _mm512_cmpeq_epi8_mask(v, vD1);
         const uint64_t nCont = _mm512_cmplt_epi8_mask(v, vC0);   // 80..BF, as signed bytes below C0
         const uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
-        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const uint64_t nPrint = PrintableMask64(v);
         const uint64_t nTaken = PrefixBefore64(~(nPrint | nCr | nLf | nPairs));
         if (nTaken == 0)
             break;
@@ -540,7 +548,7 @@ SKRIB_AVX512 size_t RunUtf8To16Avx512(const CUnicodeKernelTables& t, const uint8
         const uint64_t nLead = _mm512_cmpge_epi8_mask(v, vC2) & _mm512_cmple_epi8_mask(v, vDF);
         const uint64_t nCont = _mm512_cmplt_epi8_mask(v, vC0);   // 80..BF, as signed bytes below C0
         const uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
-        const uint64_t nPrint = _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
+        const uint64_t nPrint = PrintableMask64(v);
         const uint64_t nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | nLf : nLf;
         const uint64_t nTaken = PrefixBefore64(~(nPrint | nLineEnds | nPairs));
         if (nTaken == 0)
@@ -564,8 +572,9 @@ SKRIB_AVX512 size_t RunUtf8To16Avx512(const CUnicodeKernelTables& t, const uint8
         }
         else
         {
-            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, false), nKeepLow, static_cast<uint32_t>(nLone), pOut);
-            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, true), nKeepHigh, static_cast<uint32_t>(nLone >> 32), pOut);
+            const uint32_t nLoneLow = static_cast<uint32_t>(nLone), nLoneHigh = static_cast<uint32_t>(nLone >> 32);
+            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, false), nKeepLow, nLoneLow, pOut);
+            pOut = PackUnitsWithLineEnds(Interleave(vLow, vHigh, true), nKeepHigh, nLoneHigh, pOut);
         }
         nColumn = ColumnAfter64(nColumn, nKeep & ~nCr, nLf & nTaken);
         i += static_cast<size_t>(nTake);
@@ -592,15 +601,19 @@ SKRIB_AVX512 size_t RunUnicodeKernelAvx512(const CUnicodeKernelTables& t, const 
 }
 #endif
 
-size_t RunByteKernelNone(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
-size_t RunUtf8KernelNone(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
-size_t RunUnicodeKernelNone(const CUnicodeKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
+// A kernel's signature, for each kind of tables.
+template <class TTables>
+using FKernel = size_t (*)(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
+
+// No kernel: takes nothing.
+template <class TTables>
+size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 
 struct CKernels
 {
-    size_t (*m_fnByte)(const CByteKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunByteKernelNone;
-    size_t (*m_fnUtf8)(const CUtf8KernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUtf8KernelNone;
-    size_t (*m_fnUnicode)(const CUnicodeKernelTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) = RunUnicodeKernelNone;
+    FKernel<CByteKernelTables> m_fnByte = RunNoKernel<CByteKernelTables>;
+    FKernel<CUtf8KernelTables> m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
+    FKernel<CUnicodeKernelTables> m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
     const char* m_szName = "none";
     size_t m_nPays = 0;
     CKernels()
@@ -633,7 +646,7 @@ struct CKernels
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
-            m_fnUnicode = RunUnicodeKernelNone;
+            m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
             m_szName = "avx2";
             m_nPays = 32;
             return true;
@@ -675,6 +688,6 @@ const char* GetVectorKernelName() { return Kernels().m_szName; }
 
 size_t GetKernelPays() { return Kernels().m_nPays; }
 
-bool HasVectorKernels() { return Kernels().m_fnByte != RunByteKernelNone; }
+bool HasVectorKernels() { return Kernels().m_fnByte != RunNoKernel<CByteKernelTables>; }
 
 bool SelectVectorKernels(const char* szName) { return Kernels().Select(szName); }

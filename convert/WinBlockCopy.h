@@ -285,7 +285,8 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
             {
                 if (p >= pKernelAgain)
                 {
-                    const size_t nTaken = RunByteKernel(kernel, p, static_cast<size_t>(pStop - p), pOut, pOutEnd, nColumn);
+                    const size_t nSpan = static_cast<size_t>(pStop - p);
+                    const size_t nTaken = RunByteKernel(kernel, p, nSpan, pOut, pOutEnd, nColumn);
                     p += nTaken;
                     pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                     pKernelAgain = pace.Again(p, pStop, nTaken);
