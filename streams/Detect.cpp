@@ -2,6 +2,7 @@
 // detector.
 #include "streams/Detect.h"
 
+#include <utility>
 
 // Row per first letter; bits, most significant first: А..З, И..П, Р..Ч, Ш..Я.
 const uint8_t g_BigramTable[128] =
@@ -81,9 +82,13 @@ int DetectEncodingOfBytes(const uint8_t* pBytes, size_t nSize, uint64_t* pCount)
         int nHeld = -1;
         if (nRead < nSize)                   // saturated: one more byte read, not examined
             nHeld = pBytes[nRead++];
-        size_t nMore = nRead;
-        auto moreByte = [&] { return nMore < nSize ? static_cast<int>(pBytes[nMore++]) : -1; };
-        nResult = DecideScan(detector, nRead, nHeld, moreByte);
+        bool bRest = nRead < nSize;
+        nResult = DecideScan(detector, nRead, nHeld, [&](const uint8_t*& p, const uint8_t*& pEnd)
+        {
+            p = pBytes + nRead;
+            pEnd = pBytes + nSize;
+            return std::exchange(bRest, false);
+        });
     }
     if (pCount)
         *pCount = nRead;

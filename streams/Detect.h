@@ -43,6 +43,13 @@ SKRIB_ALWAYS_INLINE int TestBigram(int nFirst, int nSecond, int nMark, uint8_t* 
 // FF FE, ENC_UTF8 for EF BB BF, ENC_AUTO for neither. Only the bytes given take part.
 int DetectByteOrderMark(const uint8_t* pBytes, size_t nCount);
 
+// The first byte b in [p, pEnd), or pEnd.
+inline const uint8_t* FindByte(const uint8_t* p, const uint8_t* pEnd, uint8_t b)
+{
+    const void* pFound = std::memchr(p, b, static_cast<size_t>(pEnd - p));
+    return pFound ? static_cast<const uint8_t*>(pFound) : pEnd;
+}
+
 class CEncodingDetector
 {
 public:
@@ -99,6 +106,42 @@ public:
         m_nBeforePrevious = m_nPrevious;
         m_nPrevious = g;
         return m_bKoi8Yo;
+    }
+    // MeetsKoi8Yo for each byte of [p, pEnd), as one call: the bytes A3 and B3 are looked for
+    // with memchr, so that a text without them costs little.
+    bool MeetsKoi8Yo(const uint8_t* p, const uint8_t* pEnd)
+    {
+        // The first two bytes end the triples that begin before the span.
+        const uint8_t* const pBegin = p;
+        for (; p < pEnd && p < pBegin + 2; ++p)
+            if (MeetsKoi8Yo(*p))
+                return true;
+        if (p == pEnd)
+            return false;
+        // Every other triple lies in the span, its middle byte in [pBegin + 1, pEnd - 1).
+        const uint8_t* const pMiddleEnd = pEnd - 1;
+        const uint8_t* pFrom = pBegin + 1;
+        const uint8_t* pA3 = pBegin;          // the next A3 and B3 from pFrom, once looked for
+        const uint8_t* pB3 = pBegin;
+        for (;;)
+        {
+            if (pA3 < pFrom)
+                pA3 = FindByte(pFrom, pMiddleEnd, 0xA3);
+            if (pB3 < pFrom)
+                pB3 = FindByte(pFrom, pMiddleEnd, 0xB3);
+            const uint8_t* const q = pA3 < pB3 ? pA3 : pB3;
+            if (q == pMiddleEnd)
+                break;
+            if (q[-1] >= 0xC0 && q[1] >= 0xC0)
+            {
+                m_bKoi8Yo = true;
+                return true;
+            }
+            pFrom = q + 1;
+        }
+        m_nBeforePrevious = pEnd[-2];
+        m_nPrevious = pEnd[-1];
+        return false;
     }
     // The verdict, ENC_KOI8R .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
     // the detector saturated counts, though it was not examined). Inline, as the rest: a
@@ -304,16 +347,21 @@ SKRIB_ALWAYS_INLINE CEncodingDetector ScanBytes(TNextByte nextByte, int& nHeld)
 }
 
 // The verdict of a scan that read nCount bytes. Where the statistics stopped early and chose
-// KOI8R, the rest of the file (from nHeld, the byte read last, and moreByte() on) is read for
-// ё and Ё of KOI8-R: a text holds them wherever it does, not only in its first pairs of letters.
-template <class TMoreByte>
-int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TMoreByte moreByte)
+// KOI8R, the rest of the file (from nHeld, the byte read last, and then the spans that
+// nextSpan(p, pEnd) gives until it returns false) is read for ё and Ё of KOI8-R: a text holds
+// them wherever it does, not only in its first pairs of letters.
+template <class TNextSpan>
+int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TNextSpan nextSpan)
 {
     const int nResult = detector.Decide(nCount);
     if (nResult != ENC_KOI8R || nHeld < 0)
         return nResult;
-    for (int b = nHeld; b >= 0; b = moreByte())
-        if (detector.MeetsKoi8Yo(static_cast<uint8_t>(b)))
+    if (detector.MeetsKoi8Yo(static_cast<uint8_t>(nHeld)))
+        return ENC_KOI8_R;
+    const uint8_t* p = nullptr;
+    const uint8_t* pEnd = nullptr;
+    while (nextSpan(p, pEnd))
+        if (detector.MeetsKoi8Yo(p, pEnd))
             return ENC_KOI8_R;
     return nResult;
 }

@@ -78,12 +78,6 @@ private:
         return b;
     }
     void AddDetectCount(uint64_t n) { m_nByteCount += n; }   // bytes taken as a block
-    // The next byte of the file, or -1, not counted: past the bytes the statistics examine.
-    int ReadUncountedByte()
-    {
-        const int b = GetRawByte();
-        return b == EOF ? -1 : b;
-    }
     void PutMark();
     bool CanConvert();
     bool SelectCodePage();

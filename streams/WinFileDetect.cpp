@@ -90,7 +90,13 @@ bool CWinFile::FeedDetector(CEncodingDetector& detector, bool bFirstBuffer)
 int CWinFile::DecideDetection(CEncodingDetector& detector)
 {
     const int nHeld = detector.IsSaturated() ? ReadDetectByte() : -1;
-    return DecideScan(detector, m_nByteCount, nHeld, [this] { return ReadUncountedByte(); });
+    return DecideScan(detector, m_nByteCount, nHeld, [this](const uint8_t*& p, const uint8_t*& pEnd)
+    {
+        if ((p = PeekBytes(pEnd)) == nullptr)
+            return false;
+        SkipTo(pEnd);                        // not counted: past the bytes the statistics examine
+        return true;
+    });
 }
 
 // After the first buffer: reads along when the guess is UTF-8 or UTF-16LE or cannot change.

@@ -460,12 +460,53 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
             const uint64_t nByteCount = i;
             const int nByByte = DetectByteOrderMark(p, nSize < 3 ? nSize : 3) != ENC_AUTO
                 ? DetectByteOrderMark(p, nSize < 3 ? nSize : 3)
-                : DecideScan(detector, nByteCount, nHeld, [&] { return i < nSize ? static_cast<int>(p[i++]) : -1; });
+                : DecideScan(detector, nByteCount, nHeld, [&](const uint8_t*& pSpan, const uint8_t*& pSpanEnd)
+                             {
+                                 if (i >= nSize)             // one byte a span
+                                     return false;
+                                 pSpan = p + i++;
+                                 pSpanEnd = pSpan + 1;
+                                 return true;
+                             });
             EXPECT_EQ(nBlock, nByByte) << nText << " " << nSize;
             if (DetectByteOrderMark(p, nSize < 3 ? nSize : 3) == ENC_AUTO)
             {
                 EXPECT_EQ(nBlockCount, nByteCount) << nText << " " << nSize;
             }
+        }
+    }
+}
+
+// The search for ё and Ё of KOI8-R over spans (memchr for A3 and B3) against one byte at a
+// time: the same answer for triples inside a span, across the edge of two, and at its ends,
+// for spans of every length.
+TEST(DetectBlock, Koi8YoInSpansIsByteByByte)
+{
+    static const char* const s_Pieces[] = {"\xc0\xa3\xc1", "\xa3", "\xb3", "\xc5", "\xd4", "a", " ", "\xc0\xb3", "\xa3\xc0"};
+    uint32_t nState = 5;
+    for (int nText = 0; nText < 3000; ++nText)
+    {
+        std::string str;
+        const size_t nLength = 1 + nText % 40;
+        while (str.size() < nLength)
+        {
+            nState = nState * 1103515245 + 12345;
+            const uint32_t n = (nState >> 8) % 100;
+            // Mostly letters with a lone A3 or B3 here and there; now and then a whole ё.
+            str += n < 3 ? s_Pieces[0] : s_Pieces[1 + n % (sizeof(s_Pieces) / sizeof(s_Pieces[0]) - 1)];
+        }
+        CEncodingDetector byByte;
+        bool bWant = false;
+        for (const char ch : str)
+            bWant = byByte.MeetsKoi8Yo(static_cast<uint8_t>(ch));
+        for (size_t nSpan = 1; nSpan <= 6; ++nSpan)
+        {
+            CEncodingDetector bySpan;
+            bool bGot = false;
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            for (size_t i = 0; i < str.size() && !bGot; i += nSpan)
+                bGot = bySpan.MeetsKoi8Yo(p + i, p + std::min(str.size(), i + nSpan));
+            EXPECT_EQ(bGot, bWant) << testing::PrintToString(str) << ", spans of " << nSpan;
         }
     }
 }
