@@ -10,9 +10,13 @@
 #include <type_traits>
 
 #include "convert/BlockCodecs.h"
+#include "convert/VectorKernels.h"
 #include "streams/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+
+// Where the kernel stopped, the bytes the loop below takes before it tries again.
+constexpr ptrdiff_t KERNEL_RETRY = 8;
 
 // CopyToBKInBlocks' loop.
 template <class TOnCode>
@@ -28,6 +32,17 @@ void CopyByteStretches(CWinFile& reader, CBKFile& writer, uint8_t nSingleBlank, 
     {
         const uint16_t u = pByteTable[b];
         aOut[b] = u == 0 || u == 9 || u == 10 || u == 13 || u == ' ' ? NOT_PLAIN : UnicodeToBK(u);
+    }
+    CBKKernelTables kernel;
+    if (BlockCopySettings().m_bVectors && HasBKKernel())
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            kernel.m_aOut[b] = static_cast<uint8_t>(aOut[b]);
+            kernel.m_aPlain[b] = aOut[b] != NOT_PLAIN ? 0xFF : 0;
+        }
+        kernel.m_nSingleBlank = nSingleBlank;
+        kernel.m_bOn = pByteTable[' '] == ' ';
     }
     const size_t nMaxSpan = BlockCopySettings().m_nMaxSpan;
     bool bAfterCharacter = false;
@@ -51,8 +66,17 @@ void CopyByteStretches(CWinFile& reader, CBKFile& writer, uint8_t nSingleBlank, 
                                                static_cast<size_t>(pOutEnd - pOut)});
                 const uint8_t* const pStart = p;
                 const uint8_t* const pStop = p + nSpan;
+                // The kernel for the bulk; where it stops, a few bytes here, then the kernel again.
+                const uint8_t* pKernelAgain = p;
                 while (p < pStop)
                 {
+                    if (kernel.m_bOn && p >= pKernelAgain)
+                    {
+                        p += RunBKKernel(kernel, p, static_cast<size_t>(pStop - p), pOut);
+                        pKernelAgain = pStop - p > KERNEL_RETRY ? p + KERNEL_RETRY : pStop;
+                        if (p == pStop)
+                            break;
+                    }
                     const uint16_t o = aOut[*p];
                     if (o != NOT_PLAIN)
                     {

@@ -585,6 +585,50 @@ SKRIB_AVX512 size_t RunUtf8To16Avx512(const CUnicodeKernelTables& t, const uint8
     return i;
 }
 
+// The entries of a 256-byte table for 64 bytes: two two-table permutes, picked by bit 7.
+SKRIB_AVX512 inline __m512i Lookup256(const __m512i (&aTable)[4], __m512i v)
+{
+    const __m512i vLow = _mm512_permutex2var_epi8(aTable[0], v, aTable[1]);
+    const __m512i vHigh = _mm512_permutex2var_epi8(aTable[2], v, aTable[3]);
+    return _mm512_mask_mov_epi8(vLow, _mm512_movepi8_mask(v), vHigh);
+}
+
+SKRIB_AVX512 size_t RunBKKernelAvx512(const CBKKernelTables& t, const uint8_t* p, size_t nSize, uint8_t*& pOutRef)
+{
+    if (!t.m_bOn || nSize < 64)
+        return 0;
+    __m512i aOut[4], aPlain[4];
+    for (int j = 0; j < 4; ++j)
+    {
+        aOut[j] = _mm512_load_si512(t.m_aOut + 64 * j);
+        aPlain[j] = _mm512_load_si512(t.m_aPlain + 64 * j);
+    }
+    const __m512i vSpace = _mm512_set1_epi8(static_cast<char>(t.m_nSpace));
+    const __m512i vBlank = _mm512_set1_epi8(static_cast<char>(t.m_nSingleBlank));
+    uint8_t* pOut = pOutRef;
+    size_t i = 0;
+    while (nSize - i >= 64)
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const uint64_t nPlain = _mm512_test_epi8_mask(Lookup256(aPlain, v), Lookup256(aPlain, v));
+        const uint64_t nSpace = _mm512_cmpeq_epi8_mask(v, vSpace);
+        // A space with a character after it in the step; the one before it is a character too,
+        // or it would have stopped the step (a step begins after a character).
+        const uint64_t nSingle = nSpace & nPlain >> 1;
+        const uint64_t nTaken = PrefixBefore64(~(nPlain | nSingle));
+        if (nTaken == 0)
+            break;
+        _mm512_storeu_si512(pOut, _mm512_mask_mov_epi8(Lookup256(aOut, v), nSingle, vBlank));
+        const int nTake = __builtin_popcountll(nTaken);
+        pOut += nTake;
+        i += static_cast<size_t>(nTake);
+        if (nTake < 64)
+            break;
+    }
+    pOutRef = pOut;
+    return i;
+}
+
 SKRIB_AVX512 size_t RunUnicodeKernelAvx512(const CUnicodeKernelTables& t, const uint8_t* p, size_t nSize,
                                            uint8_t*& pOutRef, const uint8_t* pOutEnd, int64_t& nColumnRef)
 {
@@ -601,6 +645,8 @@ SKRIB_AVX512 size_t RunUnicodeKernelAvx512(const CUnicodeKernelTables& t, const 
 }
 #endif
 
+size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
+
 // A kernel's signature, for each kind of tables.
 template <class TTables>
 using FKernel = size_t (*)(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
@@ -614,6 +660,7 @@ struct CKernels
     FKernel<CByteKernelTables> m_fnByte = RunNoKernel<CByteKernelTables>;
     FKernel<CUtf8KernelTables> m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
     FKernel<CUnicodeKernelTables> m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
+    size_t (*m_fnBK)(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) = RunNoBKKernel;
     const char* m_szName = "none";
     size_t m_nPays = 0;
     CKernels()
@@ -638,6 +685,7 @@ struct CKernels
             m_fnByte = RunByteKernelAvx512;
             m_fnUtf8 = RunUtf8KernelAvx512;
             m_fnUnicode = RunUnicodeKernelAvx512;
+            m_fnBK = RunBKKernelAvx512;
             m_szName = "avx512";
             m_nPays = 0;
             return true;
@@ -647,6 +695,7 @@ struct CKernels
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
             m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
+            m_fnBK = RunNoBKKernel;
             m_szName = "avx2";
             m_nPays = 32;
             return true;
@@ -684,10 +733,17 @@ size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, si
     return Kernels().m_fnUnicode(tables, p, nSize, pOut, pOutEnd, nColumn);
 }
 
+size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize, uint8_t*& pOut)
+{
+    return Kernels().m_fnBK(tables, p, nSize, pOut);
+}
+
 const char* GetVectorKernelName() { return Kernels().m_szName; }
 
 size_t GetKernelPays() { return Kernels().m_nPays; }
 
 bool HasVectorKernels() { return Kernels().m_fnByte != RunNoKernel<CByteKernelTables>; }
+
+bool HasBKKernel() { return Kernels().m_fnBK != RunNoBKKernel; }
 
 bool SelectVectorKernels(const char* szName) { return Kernels().Select(szName); }

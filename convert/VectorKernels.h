@@ -54,6 +54,19 @@ struct CUnicodeKernelTables
     bool m_bCrLf = false;
 };
 
+// A reader of one byte per character and a BK editor writer (convert/BKBlockCopy.h): the
+// writer's byte for each reader byte whose code is a character, with m_aPlain set (0xFF), and
+// the reader's space, written as m_nSingleBlank where a character follows it in the step.
+// AVX-512 only: elsewhere RunBKKernel takes nothing. It writes one byte an input byte.
+struct CBKKernelTables
+{
+    bool m_bOn = false;
+    uint8_t m_nSpace = ' ';
+    uint8_t m_nSingleBlank = ' ';
+    alignas(64) uint8_t m_aOut[256] = {};
+    alignas(64) uint8_t m_aPlain[256] = {};
+};
+
 // Each takes steps from p while a whole step remains of nSize and pOutEnd leaves room for one,
 // until a step stops short; returns the input bytes taken, advances pOut past what it wrote (at
 // most two bytes an input byte, an LF's CR LF among them: more than a code page writer's one,
@@ -65,6 +78,9 @@ size_t RunUtf8Kernel(const CUtf8KernelTables& tables, const uint8_t* p, size_t n
                      uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
 size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, size_t nSize,
                         uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
+// Takes characters and single spaces while a whole step remains; no column (the caller counts
+// one an input byte).
+size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize, uint8_t*& pOut);
 
 // The kernels in use: "avx512", "avx2", or "none" (then the functions take nothing). The best
 // that this build and processor have is chosen at the first use; SelectVectorKernels picks another (the
@@ -74,4 +90,5 @@ const char* GetVectorKernelName();
 // costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
 size_t GetKernelPays();
 bool HasVectorKernels();
+bool HasBKKernel();                    // RunBKKernel takes something
 bool SelectVectorKernels(const char* szName);
