@@ -67,30 +67,38 @@ void CopyByteStretches(CWinFile& reader, CBKFile& writer, uint8_t nSingleBlank, 
                 const uint8_t* const pStart = p;
                 const uint8_t* const pStop = p + nSpan;
                 // The kernel for the bulk; where it stops, a few bytes here, then the kernel again.
-                const uint8_t* pKernelAgain = p;
-                while (p < pStop)
+                bool bOther = false;              // at a byte that is no part of a stretch
+                while (p < pStop && !bOther)
                 {
-                    if (kernel.m_bOn && p >= pKernelAgain)
+                    if (kernel.m_bOn)
                     {
-                        p += RunBKKernel(kernel, p, static_cast<size_t>(pStop - p), pOut);
-                        pKernelAgain = pStop - p > KERNEL_RETRY ? p + KERNEL_RETRY : pStop;
+                        uint8_t* pKernelOut = pOut;   // pOut's address kept to itself: in a register
+                        p += RunBKKernel(kernel, p, static_cast<size_t>(pStop - p), pKernelOut);
+                        pOut = pKernelOut;
                         if (p == pStop)
                             break;
                     }
-                    const uint16_t o = aOut[*p];
-                    if (o != NOT_PLAIN)
+                    const uint8_t* const pPlainStop = kernel.m_bOn && pStop - p > KERNEL_RETRY ? p + KERNEL_RETRY : pStop;
+                    while (p < pPlainStop)
                     {
-                        *pOut++ = static_cast<uint8_t>(o);
-                        ++p;
+                        const uint16_t o = aOut[*p];
+                        if (o != NOT_PLAIN)
+                        {
+                            *pOut++ = static_cast<uint8_t>(o);
+                            ++p;
+                        }
+                        else if (pByteTable[*p] == ' ' && pStop - p >= 2 && aOut[p[1]] != NOT_PLAIN)
+                        {
+                            *pOut++ = nSingleBlank;
+                            *pOut++ = static_cast<uint8_t>(aOut[p[1]]);
+                            p += 2;
+                        }
+                        else
+                        {
+                            bOther = true;
+                            break;
+                        }
                     }
-                    else if (pByteTable[*p] == ' ' && pStop - p >= 2 && aOut[p[1]] != NOT_PLAIN)
-                    {
-                        *pOut++ = nSingleBlank;
-                        *pOut++ = static_cast<uint8_t>(aOut[p[1]]);
-                        p += 2;
-                    }
-                    else
-                        break;
                 }
                 if (p != pStart)
                 {

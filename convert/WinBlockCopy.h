@@ -286,7 +286,13 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
                 if (p >= pKernelAgain)
                 {
                     const size_t nSpan = static_cast<size_t>(pStop - p);
-                    const size_t nTaken = RunByteKernel(kernel, p, nSpan, pOut, pOutEnd, nColumn);
+                    // Copies of pOut and nColumn go to the kernel, so that their addresses stay
+                    // to themselves and the loop below keeps them in registers.
+                    uint8_t* pKernelOut = pOut;
+                    int64_t nKernelColumn = nColumn;
+                    const size_t nTaken = RunByteKernel(kernel, p, nSpan, pKernelOut, pOutEnd, nKernelColumn);
+                    pOut = pKernelOut;
+                    nColumn = nKernelColumn;
                     p += nTaken;
                     pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
                     pKernelAgain = pace.Again(p, pStop, nTaken);
@@ -379,8 +385,13 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                 if (p >= pKernelAgain)
                 {
                     const size_t nSpan = static_cast<size_t>(pStop - p);
-                    const size_t nTaken = bUtf8ToBytes ? RunUtf8Kernel(kernel, p, nSpan, pOut, pOutEnd, nColumn)
-                                                       : RunUnicodeKernel(unicode, p, nSpan, pOut, pOutEnd, nColumn);
+                    uint8_t* pKernelOut = pOut;   // as in CopyByteTable: copies to the kernel
+                    int64_t nKernelColumn = nColumn;
+                    const size_t nTaken = bUtf8ToBytes
+                        ? RunUtf8Kernel(kernel, p, nSpan, pKernelOut, pOutEnd, nKernelColumn)
+                        : RunUnicodeKernel(unicode, p, nSpan, pKernelOut, pOutEnd, nKernelColumn);
+                    pOut = pKernelOut;
+                    nColumn = nKernelColumn;
                     if (nTaken != 0)
                     {
                         if (bRunOpen)
