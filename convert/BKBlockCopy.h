@@ -3,7 +3,8 @@
 // the scanner holds nothing and no blanks wait, and so it stays over every further character
 // and over a single space between two characters, which both editors write as one byte (32 in
 // Edasp, the run byte 1 in Vortex). Such stretches go from the reader's buffer into the
-// writer's through one table; any other code, and the first after it, goes the per-code way.
+// writer's through one table (64 bytes a step in the AVX-512 kernel, where there is one); any
+// other code, and the first after it, goes the per-code way.
 #pragma once
 #include <algorithm>
 #include <cstdint>
