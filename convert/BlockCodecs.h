@@ -8,10 +8,10 @@
 
 #include "streams/HotPath.h"
 
-// The block path on or off, the largest span of bytes it takes at once, and its vector kernels
-// on or off: tests and the fuzz target turn it off to compare with the per-character path, cut
-// the spans short to put a block boundary at every position, or compare the kernels with the
-// block path's own loops.
+// The block paths on or off, the largest span of bytes they take at once, and their vector
+// kernels on or off: tests and the fuzz target turn them off to compare with the per-character
+// path, cut the spans short to put a block boundary at every position, or compare the kernels
+// with the block paths' own loops.
 struct CBlockCopySettings
 {
     bool m_bEnabled = true;

@@ -52,9 +52,3 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
         CopyText(*pReader, *pWriter);
     FinishWriter(pWriter);
 }
-
-CBlockCopySettings& BlockCopySettings()
-{
-    static CBlockCopySettings s_Settings;
-    return s_Settings;
-}
