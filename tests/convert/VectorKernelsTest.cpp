@@ -29,6 +29,17 @@ std::vector<std::string> KernelNames()
     return names;
 }
 
+// A test over every kernel this processor has and a table of cases: the kernels in use are
+// chosen again when it ends.
+template <class TCase>
+class KernelChoiceTest : public testing::TestWithParam<std::tuple<std::string, TCase>>
+{
+protected:
+    void SetUp() override { m_strDefault = GetVectorKernelName(); }
+    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
+    std::string m_strDefault;
+};
+
 const CLineEnd g_CrLf8{{13, 10}, 2}, g_Lf8{{10}, 1};
 const CLineEnd g_CrLf16{{13, 0, 10, 0}, 4}, g_Lf16{{10, 0}, 2};
 
@@ -88,6 +99,19 @@ bool RulesWrite(const std::vector<uint16_t>& codes, const TEncoder& encoder, con
             return false;
         strOut.append(reinterpret_cast<const char*>(aBytes), static_cast<size_t>(p - aBytes));
     }
+    return true;
+}
+
+// The codes of the first nTaken bytes as the block path's decoder reads them; false when they
+// end inside a character.
+template <class TDecoder>
+bool DecodeTaken(const std::string& strIn, size_t nTaken, std::vector<uint16_t>& codes)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(strIn.data());
+    const uint8_t* const pEnd = p + nTaken;
+    for (uint16_t u; p < pEnd; codes.push_back(u))
+        if (!TDecoder{}.Next(p, pEnd, u))
+            return false;
     return true;
 }
 
@@ -190,13 +214,7 @@ void CheckByteKernel(const CByteCase& c, const TEncoder& encoder, const CLineEnd
     }
 }
 
-class ByteKernelTest : public testing::TestWithParam<std::tuple<std::string, CByteCase>>
-{
-protected:
-    void SetUp() override { m_strDefault = GetVectorKernelName(); }
-    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
-    std::string m_strDefault;
-};
+using ByteKernelTest = KernelChoiceTest<CByteCase>;
 
 TEST_P(ByteKernelTest, WritesWhatTheRulesWrite)
 {
@@ -263,13 +281,7 @@ const CUtf8Case g_Utf8Cases[] =
     {"Utf8ToKoi8r", WriterKoi8r, false}, {"Utf8ToBK", WriterBK, true},
 };
 
-class Utf8KernelTest : public testing::TestWithParam<std::tuple<std::string, CUtf8Case>>
-{
-protected:
-    void SetUp() override { m_strDefault = GetVectorKernelName(); }
-    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
-    std::string m_strDefault;
-};
+using Utf8KernelTest = KernelChoiceTest<CUtf8Case>;
 
 TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
 {
@@ -292,13 +304,7 @@ TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
         ASSERT_LE(nTaken, strIn.size());
         // The bytes taken must be whole characters that the block path's decoder reads too.
         std::vector<uint16_t> codes;
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(strIn.data());
-        const uint8_t* const pEnd = p + nTaken;
-        for (uint16_t u; p < pEnd;)
-        {
-            ASSERT_TRUE(CUtf8Decoder{}.Next(p, pEnd, u)) << c.szName << ", text " << nText << ": a character cut";
-            codes.push_back(u);
-        }
+        ASSERT_TRUE(DecodeTaken<CUtf8Decoder>(strIn, nTaken, codes)) << c.szName << ", text " << nText << ": a character cut";
         std::string strWant;
         ASSERT_TRUE(RulesWrite(codes, encoder, lineEnd, strWant, nWant))
             << c.szName << ", text " << nText << ": took a control code";
@@ -391,13 +397,7 @@ const CUnicodeCase g_UnicodeCases[] =
     {"Utf8ToUtf16", false, false}, {"Utf8ToUtf16Lf", false, true},
 };
 
-class UnicodeKernelTest : public testing::TestWithParam<std::tuple<std::string, CUnicodeCase>>
-{
-protected:
-    void SetUp() override { m_strDefault = GetVectorKernelName(); }
-    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
-    std::string m_strDefault;
-};
+using UnicodeKernelTest = KernelChoiceTest<CUnicodeCase>;
 
 template <class TDecoder, class TEncoder>
 void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CLineEnd& lineEnd)
@@ -425,14 +425,9 @@ void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CL
         ASSERT_LE(nTaken, strIn.size());
         // The bytes taken must be whole characters that the block path's decoder reads too.
         std::vector<uint16_t> codes;
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(strIn.data());
-        const uint8_t* const pEnd = p + nTaken;
-        for (uint16_t u; p < pEnd;)
-        {
-            ASSERT_TRUE(TDecoder{}.Next(p, pEnd, u)) << c.szName << ", text " << nText << ": a character cut";
+        ASSERT_TRUE(DecodeTaken<TDecoder>(strIn, nTaken, codes)) << c.szName << ", text " << nText << ": a character cut";
+        for (const uint16_t u : codes)
             ASSERT_FALSE((u & 0xF800) == 0xD800) << c.szName << ", text " << nText << ": took a surrogate";
-            codes.push_back(u);
-        }
         std::string strWant;
         ASSERT_TRUE(RulesWrite(codes, encoder, lineEnd, strWant, nWant))
             << c.szName << ", text " << nText << ": took a control code";

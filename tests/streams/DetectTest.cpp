@@ -12,6 +12,7 @@
 #include "streams/BKCharset.h"
 #include "streams/Detect.h"
 #include "streams/DetectKernel.h"
+#include "support/Random.h"
 #include "streams/WinFile.h"
 #include "support/TempDir.h"
 
@@ -439,14 +440,13 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
         "ab ", "\xd0\xb0\xd0\xb1", "\xd1\x80", "\xd0\xa3\xd0", "\xc5\xa3\xd4", "\x00", "\x04",
         "\xe2\x80\x94", "\xc2\xa0", "\xd0", "\x80", "\xf0\x9f\x98\x80", "\xa3", "\xc0\xc1", "\x30\x04",
         "\xd5\xde\xc5\xd4 ", "\xd3\xcb\xc1\xda\xcb\xc1 ", "\xd0\xa3\xd0\xb5", "\xc7\xcf\xd2\xcf\xc4 "};
-    uint32_t nState = 7;
+    CRandom random(7);
     for (int nText = 0; nText < 2000; ++nText)
     {
         std::string str;
         while (str.size() < 120)
         {
-            nState = nState * 1103515245 + 12345;
-            const char* szPiece = s_Pieces[(nState >> 8) % (sizeof(s_Pieces) / sizeof(s_Pieces[0]))];
+            const char* szPiece = s_Pieces[random.Next(sizeof(s_Pieces) / sizeof(s_Pieces[0]))];
             str.append(szPiece, szPiece[0] == 0 ? 1 : std::strlen(szPiece));
         }
         for (size_t nSize = 0; nSize <= str.size(); nSize += 7)
@@ -483,15 +483,14 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
 TEST(DetectBlock, Koi8YoInSpansIsByteByByte)
 {
     static const char* const s_Pieces[] = {"\xc0\xa3\xc1", "\xa3", "\xb3", "\xc5", "\xd4", "a", " ", "\xc0\xb3", "\xa3\xc0"};
-    uint32_t nState = 5;
+    CRandom random(5);
     for (int nText = 0; nText < 3000; ++nText)
     {
         std::string str;
         const size_t nLength = 1 + nText % 40;
         while (str.size() < nLength)
         {
-            nState = nState * 1103515245 + 12345;
-            const uint32_t n = (nState >> 8) % 100;
+            const uint32_t n = random.Next(100);
             // Mostly letters with a lone A3 or B3 here and there; now and then a whole ё.
             str += n < 3 ? s_Pieces[0] : s_Pieces[1 + n % (sizeof(s_Pieces) / sizeof(s_Pieces[0]) - 1)];
         }
@@ -527,30 +526,29 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
     {
         if (!SelectDetectKernel(szKernel))
             continue;
-        uint32_t nState = 11;
+        CRandom random(11);
         for (int nText = 0; nText < 4000; ++nText)
         {
             std::string str;
             const size_t nLength = 40 + nText % 200;
             while (str.size() < nLength)
             {
-                nState = nState * 1103515245 + 12345;
-                const uint32_t n = (nState >> 8) % 100;
+                const uint32_t n = random.Next(100);
                 if (n < 3)
                 {
-                    const char* szRare = s_Rare[(nState >> 16) % (sizeof(s_Rare) / sizeof(s_Rare[0]))];
+                    const char* szRare = s_Rare[random.Next(sizeof(s_Rare) / sizeof(s_Rare[0]))];
                     str.append(szRare, szRare[0] == 0 ? 1 : std::strlen(szRare));
                 }
                 else if (n < 4)
                     str.push_back('\0');
                 else if (n < 60)
                 {
-                    const uint32_t nLead = (nState >> 20) % 8 == 0 ? 0xC2 + (nState >> 23) % 30 : 0xD0 + (nState >> 12) % 2;
+                    const uint32_t nLead = random.Next(8) == 0 ? 0xC2 + random.Next(30) : 0xD0 + random.Next(2);
                     str.push_back(static_cast<char>(nLead));
-                    str.push_back(static_cast<char>(0x80 + (nState >> 16) % 64));
+                    str.push_back(static_cast<char>(0x80 + random.Next(64)));
                 }
                 else
-                    str.push_back(static_cast<char>(0x20 + (nState >> 16) % 0x5F));
+                    str.push_back(static_cast<char>(0x20 + random.Next(0x5F)));
             }
             const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
             CEncodingDetector byBlock, byByte;
