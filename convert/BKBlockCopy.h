@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #include "convert/BlockCodecs.h"
-#include "convert/VectorKernels.h"
-#include "streams/BKCharset.h"
+#include "simd/Kernels.h"
+#include "charset/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 

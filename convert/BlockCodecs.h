@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "streams/HotPath.h"
+#include "simd/HotPath.h"
 
 // The block paths on or off, the largest span of bytes they take at once, and their vector
 // kernels on or off: tests and the fuzz target turn them off to compare with the per-character

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "streams/BaseFile.h"
-#include "streams/HotPath.h"
+#include "io/BaseFile.h"
+#include "simd/HotPath.h"
 
 // Opens the reader, then the writer. On failure prints "Недостаточно памяти." for a missing
 // stream or "Ошибка! ... не открывается." with the failing stream's name, and returns false;

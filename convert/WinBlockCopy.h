@@ -10,9 +10,9 @@
 #include <type_traits>
 
 #include "convert/BlockCodecs.h"
-#include "convert/VectorKernels.h"
+#include "simd/Kernels.h"
 #include "convert/WinRules.h"
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "driver/OutputName.h"
-#include "streams/FileName.h"
+#include "io/FileName.h"
 
 struct CConvParams
 {

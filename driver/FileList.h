@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 struct CFileList
 {

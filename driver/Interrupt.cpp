@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "streams/OutputFile.h"
+#include "io/OutputFile.h"
 
 namespace {
 void OnInterrupt(int nSignal)

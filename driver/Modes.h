@@ -7,7 +7,7 @@
 
 #include "convert/Converters.h"
 #include "driver/ConvParams.h"
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 using CStreamMaker = std::unique_ptr<CBaseFile> (*)(const CFileName& strName);
 

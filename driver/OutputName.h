@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "streams/FileName.h"
+#include "io/FileName.h"
 
 CFileName DeriveOutputName(const CFileName& strInName, uint16_t chOutMode);

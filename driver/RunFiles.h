@@ -12,7 +12,7 @@
 
 #include <sys/types.h>
 
-#include "streams/FileName.h"
+#include "io/FileName.h"
 
 class CRunFiles
 {

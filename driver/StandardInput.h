@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "streams/FileName.h"
+#include "io/FileName.h"
 
 // The name that stands for standard input, and for standard output as the output of a file.
 extern const char g_szStandardStream[];

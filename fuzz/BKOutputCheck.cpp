@@ -5,7 +5,7 @@
 
 #include "FuzzDir.h"
 #include "FuzzFail.h"
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 #include "support/AscSetBytes.h"
 
 namespace {

@@ -5,6 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 void FuzzBKEditorFile(const uint8_t* pData, size_t nSize, ERunFormat nFormat);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 enum ESourceKind
 {

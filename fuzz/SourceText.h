@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 // True when every converter must keep the text's lines and columns: no code that one converter
 // treats otherwise than another. Windows text and BASIC ASC (RUN_NONE): no code below 32 but

@@ -5,8 +5,8 @@
 #include "WinOutputCheck.h"
 
 #include "FuzzFail.h"
-#include "streams/BKCharset.h"
-#include "streams/CodePage.h"
+#include "charset/BKCharset.h"
+#include "charset/CodePage.h"
 #include "streams/WinFile.h"
 #include "support/Utf8Oracle.h"
 

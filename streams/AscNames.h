@@ -1,7 +1,7 @@
 // streams/AscNames.h: the file names of a BASIC ASC set. A name is the bytes the system gives;
 // the rules apply to its last path component and keep the directory in front.
 #pragma once
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 // The base name a writer gives its set: up to six characters of the last component before its
 // first '.', padded with spaces to six, then ".ASC". A UTF-8 character counts as one, and so

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "streams/AscNames.h"
-#include "streams/BaseFile.h"
-#include "streams/OutputFile.h"
+#include "io/BaseFile.h"
+#include "io/OutputFile.h"
 
 namespace {
 bool IsDirectory(const CFileName& strPath)

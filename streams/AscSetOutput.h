@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "streams/FileName.h"
+#include "io/FileName.h"
 
 class CAscSetOutput
 {

@@ -2,7 +2,7 @@
 #include "streams/BKASCFile.h"
 
 #include "streams/AscNames.h"
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 
 namespace {
 constexpr uint16_t LOAD_ADDRESS = 15854;   // 036756: where the BK loads every file of a set

@@ -4,7 +4,7 @@
 // carries 256 bytes of text in the BK set, and the text ends with the byte 26.
 #pragma once
 #include "streams/AscSetOutput.h"
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // streams/BKFile.h: text files of the BK editors. One byte per character in the BK set;
 // space runs and line-end bytes belong to the converters.
 #pragma once
-#include "streams/BKCharset.h"
-#include "streams/BaseFile.h"
+#include "charset/BKCharset.h"
+#include "io/BaseFile.h"
 
 class CBKFile final : public CBaseFile
 {

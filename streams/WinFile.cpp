@@ -2,10 +2,10 @@
 // the code pages' tables, byte-order marks, closing and positioning.
 #include "streams/WinFile.h"
 
-#include "streams/BKCharset.h"
-#include "streams/CodePage.h"
+#include "charset/BKCharset.h"
+#include "charset/CodePage.h"
 #include "streams/Console.h"
-#include "streams/Detect.h"
+#include "detect/Detect.h"
 
 namespace {
 const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark

@@ -3,9 +3,9 @@
 // mark of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R,
 // unless the file's form (CTextForm) says otherwise.
 #pragma once
-#include "streams/BaseFile.h"
-#include "streams/Encodings.h"
-#include "streams/Utf8.h"
+#include "io/BaseFile.h"
+#include "charset/Encodings.h"
+#include "charset/Utf8.h"
 
 #include <memory>
 #include <string>

@@ -10,9 +10,9 @@
 // bytes in the same order. Only when that encoding is not the one guessed is the text read again.
 #include "streams/WinFile.h"
 
-#include "streams/CodePage.h"
+#include "charset/CodePage.h"
 #include "streams/Console.h"
-#include "streams/Detect.h"
+#include "detect/Detect.h"
 
 namespace {
 bool IsUnicode(int nEncoding) { return nEncoding == ENC_UTF8 || nEncoding == ENC_UTF16LE; }

@@ -2,7 +2,7 @@
 // UTF-16 code unit at a time: what its inline ReadChar and WriteChar leave to a call.
 #include "streams/WinFile.h"
 
-#include "streams/Utf8.h"
+#include "charset/Utf8.h"
 
 namespace {
 constexpr uint16_t CARRIAGE_RETURN = 13;

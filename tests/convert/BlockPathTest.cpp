@@ -12,10 +12,10 @@
 
 #include "convert/BlockCodecs.h"
 #include "convert/Converters.h"
-#include "convert/VectorKernels.h"
+#include "simd/Kernels.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
-#include "streams/IconvText.h"
+#include "support/IconvText.h"
 #include "support/Random.h"
 #include "support/TempDir.h"
 

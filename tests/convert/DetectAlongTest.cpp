@@ -14,7 +14,7 @@
 
 #include "convert/Converters.h"
 #include "streams/Console.h"
-#include "streams/IconvText.h"
+#include "support/IconvText.h"
 #include "streams/WinFile.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"

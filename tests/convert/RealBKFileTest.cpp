@@ -9,7 +9,7 @@
 #include <string>
 
 #include "convert/Converters.h"
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 #include "streams/WinFile.h"
 #include "support/ConvertHarness.h"
 

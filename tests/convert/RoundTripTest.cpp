@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/Converters.h"
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 #include "support/ReadToEnd.h"

@@ -7,7 +7,7 @@
 
 using namespace std::string_literals;
 
-#include "IconvText.h"
+#include "support/IconvText.h"
 #include "streams/WinFile.h"
 #include "support/ReadToEnd.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 using CConverter = void (*)(CBaseFile*, CBaseFile*);
 using CStreamMaker = std::function<std::unique_ptr<CBaseFile>(const std::string& strPath)>;

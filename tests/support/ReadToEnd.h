@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "streams/BaseFile.h"
+#include "io/BaseFile.h"
 
 // From an open reader: ReadChar, then IsEOF at once; the code read at the end is not text.
 // Stops after nMax + 1 codes, so that a reader that never reaches its end still returns.

@@ -1,7 +1,7 @@
 // tests/support/TextPicture.cpp: pictures of text.
 #include "support/TextPicture.h"
 
-#include "streams/BKCharset.h"
+#include "charset/BKCharset.h"
 #include "support/Utf8Oracle.h"
 
 namespace {

@@ -1,0 +1,19 @@
+// charset/Encodings.h: the encodings of PC text files, by code, and their display names.
+#pragma once
+
+enum
+{
+    ENC_AUTO = 0,       // to be detected when a file is read
+    ENC_KOI8R = 1,      // the BK computer's own set, not the KOI8-R of other systems
+    ENC_OEM866 = 2,
+    ENC_WIN1251 = 3,
+    ENC_UTF8 = 4,
+    ENC_UTF16LE = 5,
+    ENC_KOI8_R = 6,     // the KOI8-R of Unix mail and manual pages (ё and Ё at A3 and B3)
+};
+
+// The display name of an encoding code; "Неизвестно" for anything but 1..6.
+const char* GetEncodingName(int nEncoding);
+// The name iconv knows the encoding by ("BK-KOI8" for the BK set, which iconv does not know),
+// for the --detect lines; "unknown" for anything but 1..6.
+const char* GetIconvName(int nEncoding);

@@ -1,0 +1,371 @@
+// detect/Detect.h: the encoding detector. A byte-order mark decides at once; without one the
+// bytes are fed one at a time to CEncodingDetector, which counts the bytes that mark Cyrillic
+// UTF-16LE and UTF-8, follows the UTF-8 validity, and weighs the distinct pairs of adjacent
+// Russian letters that the bytes form as code page 866, code page 1251 and KOI8R.
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "simd/DetectKernel.h"
+#include "charset/Encodings.h"
+#include "simd/HotPath.h"
+#include "charset/Utf8.h"
+
+// Admissible pairs of Russian letters, a 32 x 32 bit matrix over the letter index (А 0 .. Я 31,
+// no Ё). Row r, bytes 4r..4r+3, belongs to the first letter; the second letter c is the bit
+// 128 >> (c % 8) of byte 4r + c / 8. A set bit admits the pair.
+extern const uint8_t g_BigramTable[128];
+// The letter index of the KOI8R letter at the byte 192 + p (small) and 224 + p (capital).
+extern const uint8_t g_KOI8LetterIndex[32];
+// What each byte adds to the counts of D0, D1, 80..9F and B0..CF, as four 16-bit fields.
+extern const uint64_t g_DetectCountStep[256];
+
+// nFirst and nSecond are letter indexes 0..31. With nMark 1 the pair is looked up in the
+// bitmap pSeen (the layout of g_BigramTable, all bits set at the start): 0 if its bit is clear
+// already (met before), else the bit is cleared. Returns 1 when g_BigramTable admits the pair,
+// 2 when it rejects it. With nMark 0, pSeen is not used and may be null.
+SKRIB_ALWAYS_INLINE int TestBigram(int nFirst, int nSecond, int nMark, uint8_t* pSeen)
+{
+    const int nByte = 4 * nFirst + nSecond / 8;
+    const uint8_t nMask = static_cast<uint8_t>(0x80 >> (nSecond % 8));
+    if (nMark)
+    {
+        if (!(pSeen[nByte] & nMask))
+            return 0;
+        pSeen[nByte] = static_cast<uint8_t>(pSeen[nByte] & ~nMask);
+    }
+    return (g_BigramTable[nByte] & nMask) ? 1 : 2;
+}
+
+// The mark at the start of a file, given its first nCount bytes (up to 3): ENC_UTF16LE for
+// FF FE, ENC_UTF8 for EF BB BF, ENC_AUTO for neither. Only the bytes given take part.
+int DetectByteOrderMark(const uint8_t* pBytes, size_t nCount);
+
+// The first byte b in [p, pEnd), or pEnd.
+inline const uint8_t* FindByte(const uint8_t* p, const uint8_t* pEnd, uint8_t b)
+{
+    const void* pFound = std::memchr(p, b, static_cast<size_t>(pEnd - p));
+    return pFound ? static_cast<const uint8_t*>(pFound) : pEnd;
+}
+
+class CEncodingDetector
+{
+public:
+    static constexpr int MAX_PAIRS = 255;   // distinct pairs in one reading: enough is known
+
+    // The next byte of the file. The first byte forms no pair.
+    SKRIB_ALWAYS_INLINE void Feed(uint8_t g)
+    {
+        CountByte(g);
+        m_Utf8.Feed(g);
+        CountPairs(m_nPrevious, g);
+        // ё and Ё of KOI8-R (A3, B3; box pieces in the BK set) between two letter bytes.
+        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
+        m_nOddZeroOr4 += (m_nFed & 1) & (g == 0 || g == 4);
+        ++m_nFed;
+        m_nBeforePrevious = m_nPrevious;
+        m_nPrevious = g;
+    }
+    // The bytes from p on, until nSize are examined or the detector is saturated; returns how
+    // many it examined. The same as Feed byte by byte, with the common cases in a hurry, in
+    // locals: ASCII but 00 and 04, and two-byte UTF-8 sequences after a byte below C0 (with
+    // which they form no pair). Anything else goes through Feed.
+    size_t FeedBlock(const uint8_t* p, size_t nSize)
+    {
+        size_t i = 0;
+        while (i < nSize && !m_bSaturated)
+        {
+            if (m_Utf8.IsBetweenSequences())
+                i = FeedCommon(p, i, nSize);
+            if (i < nSize && !m_bSaturated)
+                Feed(p[i++]);
+        }
+        return i;
+    }
+    // Every count and state the same: two ways of feeding the same bytes must agree (tests).
+    bool operator==(const CEncodingDetector& o) const
+    {
+        return m_fCount04 == o.m_fCount04 && m_fCountD0 == o.m_fCountD0 && m_fCountD1 == o.m_fCountD1
+               && m_fCount80to9F == o.m_fCount80to9F && m_fCountB0toCF == o.m_fCountB0toCF
+               && m_nPairs866 == o.m_nPairs866 && m_nBad866 == o.m_nBad866 && m_nPairsUpper == o.m_nPairsUpper
+               && m_nBad1251 == o.m_nBad1251 && m_nBadKOI8 == o.m_nBadKOI8 && m_nPrevious == o.m_nPrevious
+               && m_nBeforePrevious == o.m_nBeforePrevious && m_nFed == o.m_nFed
+               && m_nOddZeroOr4 == o.m_nOddZeroOr4 && m_bKoi8Yo == o.m_bKoi8Yo && m_bSaturated == o.m_bSaturated
+               && m_Utf8 == o.m_Utf8 && std::memcmp(m_aMet866, o.m_aMet866, sizeof m_aMet866) == 0
+               && std::memcmp(m_aMetUpper, o.m_aMetUpper, sizeof m_aMetUpper) == 0;
+    }
+    // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
+    bool IsSaturated() const { return m_bSaturated; }
+    // After the statistics have stopped, the bytes that follow, for ё and Ё of KOI8-R alone:
+    // true once an A3 or B3 stands between two bytes C0..FF.
+    bool MeetsKoi8Yo(uint8_t g)
+    {
+        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
+        m_nBeforePrevious = m_nPrevious;
+        m_nPrevious = g;
+        return m_bKoi8Yo;
+    }
+    // MeetsKoi8Yo for each byte of [p, pEnd), as one call: the bytes A3 and B3 are looked for
+    // with memchr, so that a text without them costs little.
+    bool MeetsKoi8Yo(const uint8_t* p, const uint8_t* pEnd)
+    {
+        // The first two bytes end the triples that begin before the span.
+        const uint8_t* const pBegin = p;
+        for (; p < pEnd && p < pBegin + 2; ++p)
+            if (MeetsKoi8Yo(*p))
+                return true;
+        if (p == pEnd)
+            return false;
+        // Every other triple lies in the span, its middle byte in [pBegin + 1, pEnd - 1).
+        const uint8_t* const pMiddleEnd = pEnd - 1;
+        const uint8_t* pFrom = pBegin + 1;
+        const uint8_t* pA3 = pBegin;          // the next A3 and B3 from pFrom, once looked for
+        const uint8_t* pB3 = pBegin;
+        for (;;)
+        {
+            if (pA3 < pFrom)
+                pA3 = FindByte(pFrom, pMiddleEnd, 0xA3);
+            if (pB3 < pFrom)
+                pB3 = FindByte(pFrom, pMiddleEnd, 0xB3);
+            const uint8_t* const q = pA3 < pB3 ? pA3 : pB3;
+            if (q == pMiddleEnd)
+                break;
+            if (q[-1] >= 0xC0 && q[1] >= 0xC0)
+            {
+                m_bKoi8Yo = true;
+                return true;
+            }
+            pFrom = q + 1;
+        }
+        m_nBeforePrevious = pEnd[-2];
+        m_nPrevious = pEnd[-1];
+        return false;
+    }
+    // The verdict, ENC_KOI8R .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
+    // the detector saturated counts, though it was not examined). Inline, as the rest: a
+    // detector whose address never leaves its function keeps its counters in registers.
+    int Decide(uint64_t nByteCount) const
+    {
+        const double fH = static_cast<double>(nByteCount) / 100;
+        const double fT = fH * 33.3;
+        if (m_fCount04 >= fT && m_fCount80to9F + m_fCountB0toCF < fH * 10)
+            return ENC_UTF16LE;
+        // Text with Latin words, digits and spaces in UTF-16LE has few bytes 04, but nearly
+        // all its high bytes (odd offsets) are 00 or 04; no single-byte or UTF-8 text has that.
+        if (m_nFed >= 2 && m_nOddZeroOr4 * 10 >= m_nFed / 2 * 9)   // m_nFed / 2 at odd offsets
+            return ENC_UTF16LE;
+        const bool bUtf8Letters = m_fCountD0 + m_fCountD1 >= fT
+                                  && std::fabs(m_fCountD1 - m_fCount80to9F) < fH
+                                  && std::fabs(m_fCountD0 - m_fCountB0toCF) < fH;
+        // Valid UTF-8 with at least one multi-byte sequence is UTF-8 whatever its letters.
+        if (bUtf8Letters || m_Utf8.IsValidMultiByte())
+            return ENC_UTF8;
+        const uint32_t nScore866 = Score(m_nPairs866, m_nBad866);
+        const uint32_t nScore1251 = Score(m_nPairsUpper, m_nBad1251);
+        const uint32_t nScoreKOI8 = Score(m_nPairsUpper, m_nBadKOI8);
+        if (nScore866 >= nScore1251 && nScore866 >= nScoreKOI8)
+            return ENC_OEM866;
+        if (nScore1251 >= nScoreKOI8)
+            return ENC_WIN1251;
+        return m_bKoi8Yo ? ENC_KOI8_R : ENC_KOI8R;
+    }
+
+private:
+    // The common bytes from p[i] on, between UTF-8 sequences, as Feed would take them; returns
+    // where it stopped. ASCII but 00 and 04: no count, no letter, no pair, no ё, no UTF-8
+    // state. A lead C2..DF and its continuation after a byte below C0: the lead is no letter of
+    // 866 and pairs with nothing, nor does the continuation (below C0); neither is 00 or 04.
+    // Whole 32-byte steps of them go to the vector kernel (streams/DetectKernel.h); byte by byte,
+    // the counts go to four 16-bit fields of one word (g_DetectCountStep), added up before a
+    // field can overflow.
+    size_t FeedCommon(const uint8_t* p, size_t i, size_t nSize)
+    {
+        const size_t nStart = i;
+        if (m_nPrevious >= 0xC0)             // a two-byte sequence would pair with it
+            return i;
+        bool bTrailYo = (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0;
+        bool bYo = false, bMultiByte = false;
+        uint64_t nPacked = 0;
+        int nUntilFlush = 8192;
+        size_t nVectorAt = i;                 // where the vector kernel tries next
+        CCommonByteCounts counts;
+        while (i < nSize)
+        {
+            if (i >= nVectorAt)
+            {
+                i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo, bMultiByte);
+                nVectorAt = i + 32;           // a step it refused goes byte by byte
+                if (i >= nSize)
+                    break;
+            }
+            const int g = p[i];
+            if (g < 0x80)
+            {
+                if (g == 0 || g == 4)
+                    break;
+                bTrailYo = false;
+                ++i;
+                continue;
+            }
+            if (g < 0xC2 || g > 0xDF || i + 1 >= nSize || (p[i + 1] & 0xC0) != 0x80)
+                break;
+            const int t = p[i + 1];
+            bYo |= bTrailYo;                  // ё of KOI8-R before this lead, after a lead
+            bTrailYo = t == 0xA3 || t == 0xB3;
+            nPacked += g_DetectCountStep[g] + g_DetectCountStep[t];
+            bMultiByte = true;
+            i += 2;
+            if (--nUntilFlush == 0)
+            {
+                AddPacked(nPacked);
+                nPacked = 0;
+                nUntilFlush = 8192;
+            }
+        }
+        AddPacked(nPacked);
+        m_fCountD0 += static_cast<double>(counts.m_nD0);
+        m_fCountD1 += static_cast<double>(counts.m_nD1);
+        m_fCount80to9F += static_cast<double>(counts.m_n80to9F);
+        m_fCountB0toCF += static_cast<double>(counts.m_nB0toCF);
+        if (i - nStart >= 2)
+        {
+            m_nBeforePrevious = p[i - 2];
+            m_nPrevious = p[i - 1];
+        }
+        else if (i > nStart)
+        {
+            m_nBeforePrevious = m_nPrevious;
+            m_nPrevious = p[i - 1];
+        }
+        m_nFed += i - nStart;
+        m_bKoi8Yo |= bYo;
+        if (bMultiByte)
+            m_Utf8.TakeTwoByteSequence();
+        return i;
+    }
+    void AddPacked(uint64_t n)
+    {
+        m_fCountD0 += static_cast<double>(n & 0xFFFF);
+        m_fCountD1 += static_cast<double>(n >> 16 & 0xFFFF);
+        m_fCount80to9F += static_cast<double>(n >> 32 & 0xFFFF);
+        m_fCountB0toCF += static_cast<double>(n >> 48);
+    }
+
+    // Rejected pairs weigh only when they are more than a 32nd of the pairs, and then each one
+    // outweighs any number of admitted pairs. 65280 + 0..255 - 256 * 0..255 stays in 255..65535.
+    static uint32_t Score(int nPairs, int nBad)
+    {
+        const int nPenalty = nBad > nPairs / 32 ? nBad : 0;
+        return static_cast<uint32_t>(65280 + nPairs - 256 * nPenalty);
+    }
+    SKRIB_ALWAYS_INLINE void CountByte(int g)
+    {
+        if (g == 4)
+            ++m_fCount04;
+        else if (g == 0xD0)
+            ++m_fCountD0;
+        else if (g == 0xD1)
+            ++m_fCountD1;
+        else if (g >= 0x80 && g <= 0x9F)
+            ++m_fCount80to9F;
+        else if (g >= 0xB0 && g <= 0xCF)
+            ++m_fCountB0toCF;
+    }
+    // Code page 866 letters: А..Я 80..9F, а..п A0..AF, р..я E0..EF.
+    static bool Is866Letter(int x) { return (x >= 0x80 && x <= 0xAF) || (x >= 0xE0 && x <= 0xEF); }
+    static int Index866(int x) { return x < 0xE0 ? x & 31 : (x - 48) & 31; }
+    // The pair (p, g) under the three single-byte readings. A pair counts once: its bit in the
+    // row of its first letter (bit = second letter) is set when it is first met. The rows are
+    // indexed directly, never through a pointer, so that the compiler keeps the counters in
+    // registers.
+    SKRIB_ALWAYS_INLINE void CountPairs(int p, int g)
+    {
+        if (Is866Letter(p) && Is866Letter(g))
+        {
+            const int nFirst = Index866(p), nSecond = Index866(g);
+            const uint32_t nBit = 1u << nSecond;
+            if (!(m_aMet866[nFirst] & nBit))
+            {
+                m_aMet866[nFirst] |= nBit;
+                m_bSaturated |= ++m_nPairs866 >= MAX_PAIRS;
+                if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+                    ++m_nBad866;
+            }
+        }
+        if ((p & g) >= 0xC0)   // both in C0..FF: in 1251 А..Я C0..DF, а..я E0..FF
+        {
+            const int nFirst = p & 31, nSecond = g & 31;
+            const uint32_t nBit = 1u << nSecond;
+            if (m_aMetUpper[nFirst] & nBit)
+                return;
+            m_aMetUpper[nFirst] |= nBit;
+            if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+                ++m_nBad1251;
+            m_bSaturated |= ++m_nPairsUpper >= MAX_PAIRS;
+            if (TestBigram(g_KOI8LetterIndex[nFirst], g_KOI8LetterIndex[nSecond], 0, nullptr) == 2)
+                ++m_nBadKOI8;
+        }
+    }
+
+    double m_fCount04 = 0;       // bytes 4: the high byte of U+0400..U+04FF in UTF-16LE
+    double m_fCountD0 = 0;       // bytes D0 and D1: leads of Cyrillic letters in UTF-8
+    double m_fCountD1 = 0;
+    double m_fCount80to9F = 0;   // continuations of р..я (after D1) in UTF-8
+    double m_fCountB0toCF = 0;   // continuations of а..п (after D0) in UTF-8
+    int m_nPairs866 = 0;         // distinct letter pairs read as code page 866
+    int m_nBad866 = 0;
+    int m_nPairsUpper = 0;       // distinct pairs of bytes both in C0..FF
+    int m_nBad1251 = 0;          // ... rejected when read as code page 1251
+    int m_nBadKOI8 = 0;          // ... rejected when read as KOI8R
+    int m_nPrevious = 0;         // the byte before, 0 at the start
+    int m_nBeforePrevious = 0;
+    uint64_t m_nFed = 0;         // bytes examined; the next one stands at this offset
+    uint64_t m_nOddZeroOr4 = 0;  // ... that are 00 or 04
+    bool m_bKoi8Yo = false;      // A3 or B3 between two bytes C0..FF
+    bool m_bSaturated = false;   // a pair count reached MAX_PAIRS
+    CUtf8Check m_Utf8;
+    uint32_t m_aMet866[32] = {};     // pairs met: row = first letter, bit = second letter
+    uint32_t m_aMetUpper[32] = {};
+};
+
+// The scan: feeds the bytes of nextByte() (0..255, or a negative value at the end) to a
+// detector until the end or until it is saturated, and returns it for the verdict. The byte
+// that finds it saturated has been read (the caller counts it) but is not examined: it is
+// left in nHeld (-1 at the end). The source is taken by value, so that the compiler knows
+// nothing else changes it behind the loop.
+template <class TNextByte>
+SKRIB_ALWAYS_INLINE CEncodingDetector ScanBytes(TNextByte nextByte, int& nHeld)
+{
+    CEncodingDetector detector;
+    int b;
+    while ((b = nextByte()) >= 0 && !detector.IsSaturated())
+        detector.Feed(static_cast<uint8_t>(b));
+    nHeld = b;
+    return detector;
+}
+
+// The verdict of a scan that read nCount bytes. Where the statistics stopped early and chose
+// KOI8R, the rest of the file (from nHeld, the byte read last, and then the spans that
+// nextSpan(p, pEnd) gives until it returns false) is read for ё and Ё of KOI8-R: a text holds
+// them wherever it does, not only in its first pairs of letters.
+template <class TNextSpan>
+int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TNextSpan nextSpan)
+{
+    const int nResult = detector.Decide(nCount);
+    if (nResult != ENC_KOI8R || nHeld < 0)
+        return nResult;
+    if (detector.MeetsKoi8Yo(static_cast<uint8_t>(nHeld)))
+        return ENC_KOI8_R;
+    const uint8_t* p = nullptr;
+    const uint8_t* pEnd = nullptr;
+    while (nextSpan(p, pEnd))
+        if (detector.MeetsKoi8Yo(p, pEnd))
+            return ENC_KOI8_R;
+    return nResult;
+}
+
+// The whole detection over bytes in memory: the mark, else the scan from the first byte.
+// pCount, if given, receives the number of bytes the scan read (0 when a mark decided).
+int DetectEncodingOfBytes(const uint8_t* pBytes, size_t nSize, uint64_t* pCount = nullptr);

@@ -1,0 +1,188 @@
+// io/BaseFile.h: the character stream interface that every reader and writer implements.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+
+#include "io/FileName.h"
+#include "io/OutputFile.h"
+
+// How a reader's codes 1..8 stand for blank runs. The k-th code of a run (k = 0, 1, ...)
+// weighs 1 in an Edasp file and 8^k in every other reader; only BK editor files mark
+// their runs this way on purpose, which the BK writers' converters need to know.
+enum ERunFormat
+{
+    RUN_NONE,     // codes 1..8 are control characters (Windows text, BASIC ASC)
+    RUN_EDASP,    // run bytes add up: 7, 3 is ten blanks
+    RUN_VORTEX,   // bijective base 8, least significant digit first: 1, 1, 1 is 73 blanks
+};
+
+// A stream reads or writes its file through a buffer of its own over the file descriptor: the
+// byte calls of the derived streams are a pointer step, and a Seek inside the buffer (the Vortex
+// look-ahead goes back a few bytes at every line end) costs no system call. A writer writes a
+// temporary file beside its own (OutputFile.h) and Close puts it in place once every write has
+// succeeded; after a failed write Close removes it and the old file stays.
+class CBaseFile
+{
+public:
+    explicit CBaseFile(const CFileName& strName);
+    virtual ~CBaseFile();                         // closes the file
+    CBaseFile(const CBaseFile&) = delete;
+    CBaseFile& operator=(const CBaseFile&) = delete;
+
+    virtual const CFileName& GetFileName() const;
+    virtual int GetTab() const;
+    virtual void SetTab(int n);                   // kept only for 2 <= n <= 16
+    virtual bool Open(bool bWrite);               // false: a usable stream overrides it
+    virtual void Close();                         // safe to call repeatedly; a writer flushes and
+                                                  // puts its file in place
+    virtual uint16_t ReadChar();
+    virtual uint8_t ReadByte();                   // 0 when nothing could be read
+    virtual uint16_t ReadWord();                  // little-endian; a lone last byte is the low half
+    virtual bool WriteChar(uint16_t ch);
+    virtual bool WriteByte(unsigned b) { return PutRawByte(b); }   // the low 8 bits are written
+    virtual int64_t Tell();                       // byte position from the data's start,
+                                                  // 0 when closed
+    virtual int Seek(int64_t nOffset, int nOrigin);   // 0 on success, -1 on failure
+    // Closed, or a read met the end of the file or a read error. On an open file only a read
+    // sets it, and it stays set until a Seek succeeds.
+    virtual bool IsEOF() { return m_bEOF; }
+
+    ERunFormat GetRunFormat() const { return m_nRunFormat; }
+
+    // Block access, for a converter that moves many bytes at once (convert/BlockCopy.h).
+    // A reader's bytes not read yet, [return value, pEnd): refilled from the file when all are
+    // read; null at the end of the file (IsEOF true then, as after a failed ReadChar).
+    const uint8_t* PeekBytes(const uint8_t*& pEnd)
+    {
+        if (m_pNext >= m_pReadEnd)
+        {
+            if (FillAndGet() == EOF)
+                return nullptr;
+            --m_pNext;                            // FillAndGet took the first: give it back
+        }
+        pEnd = m_pReadEnd;
+        return m_pNext;
+    }
+    void SkipTo(const uint8_t* p) { m_pNext = const_cast<uint8_t*>(p); }   // those up to p are read
+    // A writer's room for at least nAtLeast bytes, [return value, pEnd): what the buffer holds is
+    // written out first when the room is smaller. Null when nothing more can be written (closed,
+    // a reader, a write failed). PutTo(p) says the bytes up to p are written.
+    uint8_t* GetRoom(uint8_t*& pEnd, ptrdiff_t nAtLeast)
+    {
+        if (m_pWriteEnd - m_pNext < nAtLeast && !MakeRoom())
+            return nullptr;
+        pEnd = m_pWriteEnd;
+        return m_pNext;
+    }
+    void PutTo(uint8_t* p) { m_pNext = p; }
+    // Why the stream failed: its file could not be opened or written, or its output could not be
+    // put in place. Empty while nothing failed.
+    const std::string& GetErrorReason() const { return m_strError; }
+    // True when strName leads (through links too) to a file that a stream of this process reads.
+    static bool IsBeingRead(const CFileName& strName);
+    // A reader whose detection runs along the reading (CWinFile) ends it here: it reads what
+    // the conversion left of the file, prints its detection line, and returns true when the
+    // encoding found is not the one read so far: the stream is then back at the text's start,
+    // in the new encoding, and the text must be converted again. Any other stream: false.
+    virtual bool SettleReading() { return false; }
+    // A writer whose output can still be taken back whole: a new temporary file, not a device
+    // or a descriptor given. StartOver empties it and starts writing from byte 0 again; false
+    // when it cannot (a write failed already).
+    bool CanStartOver() const { return m_nFd >= 0 && m_bWriting && m_Output.IsPending(); }
+    virtual bool StartOver();
+    // Opens use fd instead of the name: a reader reads the regular file that fd is open on
+    // from its start (standard input spooled to a file), a writer writes to fd as it is
+    // (standard output), in place. The stream works on a copy of fd and never closes fd itself.
+    // The name stays what the stream is called in messages.
+    void UseDescriptor(int fd) { m_nGivenFd = fd; }
+
+protected:
+    // Opens m_strName as a binary file. Reading accepts regular files only, so a FIFO or a
+    // device never blocks the batch; writing starts a new temporary file (or writes a device in
+    // place) and refuses a file that a stream of this process is reading.
+    bool OpenFile(bool bWrite) { return OpenFile(m_strName, bWrite); }
+    bool OpenFile(const CFileName& strPath, bool bWrite);   // another file of the same stream
+    // Writes to a descriptor that the derived stream created (the files of a set, which it puts
+    // in place together); CloseFile closes it.
+    void AttachWriter(int fd);
+    // Closes the file in hand: a writer first writes out its buffer. False when a write or the
+    // close failed (the reason is kept). A temporary output stays where it is.
+    bool CloseFile();
+    bool IsOpen() const { return m_nFd >= 0; }
+    // A reader's data may begin after a head of its own (a BK tape file's load address and
+    // length): Tell and Seek then count from nStart. OpenFile starts every file at 0.
+    void SetDataStart(int64_t nStart) { m_nDataStart = nStart; }
+    int64_t GetOpenedSize() const { return m_nOpenedSize; }   // a reader's size when opened
+    // With bWatch, every read of the file into the buffer is shown to OnRead: nPos is the file
+    // offset of the first of the n bytes at p.
+    void WatchReads(bool bWatch) { m_bWatchReads = bWatch; }
+    virtual void OnRead(int64_t nPos, const uint8_t* p, size_t n);
+    void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
+    void SetErrorFromErrno(int nError);
+    void ClearErrorReason() { m_strError.clear(); }
+    // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
+    // EOF when nothing could be read (closed, a writer, the end, an error).
+    int GetRawByte() { return m_pNext < m_pReadEnd ? *m_pNext++ : FillAndGet(); }
+    // Steps back over the byte that the last GetRawByte returned (only right after one that
+    // returned a byte): the buffer still holds it, even when that call refilled the buffer.
+    void UngetRawByte() { --m_pNext; }
+    // False when the byte could not be written (closed, a reader, a failed write).
+    bool PutRawByte(unsigned b)
+    {
+        if (m_pNext >= m_pWriteEnd)
+            return FlushAndPut(b);
+        *m_pNext++ = static_cast<uint8_t>(b);
+        return true;
+    }
+    // Two bytes at once, as two PutRawByte calls would write them (a failed first one stops).
+    bool PutRawBytes(unsigned b0, unsigned b1)
+    {
+        uint8_t* p = m_pNext;
+        if (m_pWriteEnd - p < 2)
+            return PutRawByte(b0) && PutRawByte(b1);
+        p[0] = static_cast<uint8_t>(b0);
+        p[1] = static_cast<uint8_t>(b1);
+        m_pNext = p + 2;
+        return true;
+    }
+
+    CFileName m_strName;
+    int m_nTab = 8;
+    ERunFormat m_nRunFormat = RUN_NONE;
+
+private:
+    int OpenGivenDescriptor(bool bWrite, struct stat& st);
+    int FillAndGet();
+    bool FlushAndPut(unsigned b);
+    bool MakeRoom();
+    bool Flush();
+
+    // Reading: the bytes m_pBuffer..m_pReadEnd stand at the file offset m_nBufferPos, and the
+    // descriptor stands right after them; m_pWriteEnd is m_pBuffer. Writing: m_pBuffer..m_pNext
+    // wait for the descriptor, which stands at m_nBufferPos; m_pReadEnd is m_pBuffer. Closed:
+    // all three are null, so both byte calls take their slow path and fail.
+    uint8_t* m_pNext = nullptr;
+    uint8_t* m_pReadEnd = nullptr;
+    uint8_t* m_pWriteEnd = nullptr;
+    int64_t m_nBufferPos = 0;
+    int64_t m_nDataStart = 0;                    // the file offset that Tell calls 0
+    int64_t m_nOpenedSize = 0;
+    int m_nFd = -1;
+    int m_nGivenFd = -1;                         // UseDescriptor's, or -1: open by name
+    bool m_bWriting = false;
+    bool m_bEOF = true;                          // also whenever no file is open
+    bool m_bBufferAtEnd = false;                 // the buffer's last byte is the file's last
+    bool m_bWatchReads = false;                  // reads go to OnRead
+    bool m_bWriteFailed = false;                 // nothing more goes to this file
+    int m_nWriteError = 0;                       // errno of the failed write
+    std::unique_ptr<uint8_t[]> m_pBuffer;
+    COutputFile m_Output;                        // the file being written, until Close
+    std::string m_strError;
+    bool m_bReading = false;                     // m_Id is registered as open for reading
+    std::pair<dev_t, ino_t> m_Id{};
+};

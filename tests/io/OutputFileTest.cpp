@@ -1,0 +1,189 @@
+// tests/io/OutputFileTest.cpp: outputs written whole or not at all: temporary names,
+// modes, links, devices, and what a signal handler removes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "streams/AscSetOutput.h"
+#include "streams/BKFile.h"
+#include "io/OutputFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+unsigned ModeOf(const std::string& strPath)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
+
+void WriteString(int fd, const std::string& str)
+{
+    ASSERT_EQ(write(fd, str.data(), str.size()), static_cast<ssize_t>(str.size()));
+}
+
+// Sets the umask for one test and gives the old one back.
+class CUmask
+{
+public:
+    explicit CUmask(mode_t nMask) : m_nOld(umask(nMask)) {}
+    ~CUmask() { umask(m_nOld); }
+
+private:
+    mode_t m_nOld;
+};
+} // namespace
+
+TEST(OutputFile, NameChangesOnlyOnCommit)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "out", "old");
+    COutputFile out;
+    const int fd = out.Create(dir / "out");
+    ASSERT_GE(fd, 0);
+    WriteString(fd, "new");
+    close(fd);
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
+    const std::vector<std::string> during = ListDirectory(dir.Path());
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].rfind(".out.skrib-", 0), 0u) << during[0];
+    EXPECT_TRUE(out.Commit());
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "new");
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+}
+
+TEST(OutputFile, DiscardLeavesTheOldFile)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "out", "old");
+    {
+        COutputFile out;
+        const int fd = out.Create(dir / "out");
+        WriteString(fd, "new");
+        close(fd);
+    }                                               // destroyed without a commit
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+}
+
+TEST(OutputFile, ModesOfNewAndReplacedFiles)
+{
+    CTempDir dir;
+    CUmask mask(022);
+    WriteFileBytes(dir / "kept", "old");
+    chmod((dir / "kept").c_str(), 0604);
+    for (const char* szName : {"kept", "new"})
+    {
+        COutputFile out;
+        close(out.Create(dir / szName));
+        ASSERT_TRUE(out.Commit());
+    }
+    EXPECT_EQ(ModeOf(dir / "kept"), 0604u);
+    EXPECT_EQ(ModeOf(dir / "new"), 0644u);          // a plain create's mode, not 0600
+}
+
+TEST(OutputFile, LinkIsReplacedNotWrittenThrough)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "target", "target");
+    symlink((dir / "target").c_str(), (dir / "out").c_str());
+    COutputFile out;
+    const int fd = out.Create(dir / "out");
+    WriteString(fd, "new");
+    close(fd);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadFileBytes(dir / "target"), "target");
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "out").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "new");
+}
+
+TEST(OutputFile, DirectoryIsRefused)
+{
+    CTempDir dir;
+    mkdir((dir / "out").c_str(), 0777);
+    COutputFile out;
+    EXPECT_EQ(out.Create(dir / "out"), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+}
+
+// A device has no name to replace: it is written in place and stays a device.
+TEST(OutputFile, DeviceIsWrittenInPlace)
+{
+    COutputFile out;
+    const int fd = out.Create("/dev/null");
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(out.IsPending());
+    WriteString(fd, "gone");
+    close(fd);
+    EXPECT_TRUE(out.Commit());
+    struct stat st;
+    ASSERT_EQ(lstat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST(OutputFile, LongestNameStillGetsATemporaryName)
+{
+    CTempDir dir;
+    const std::string strName(255, 'n');
+    COutputFile out;
+    const int fd = out.Create(dir / strName);
+    ASSERT_GE(fd, 0) << errno;
+    close(fd);
+    EXPECT_TRUE(out.Commit());
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{strName});
+}
+
+// What a signal handler calls: every temporary file of the outputs under way goes, a set's
+// header and chunks too; the files already in place stay.
+TEST(OutputFile, RemoveTemporaryFilesLeavesOnlyWhatWasThere)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "out", "old");
+    COutputFile out;
+    close(out.Create(dir / "out"));
+    CAscSetOutput set;
+    close(set.CreateHeader(dir / "P     .ASC"));
+    close(set.CreateChunk());
+    close(set.CreateChunk());
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 5u);
+    RemoveTemporaryFiles();
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
+}
+
+// Issue: write errors were ignored; a full disk left a truncated file under the final name.
+TEST(OutputFile, FailedWriteLeavesTheOldFileAndSaysWhy)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "out", "old");
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit.rlim_cur = 100000;
+    limit.rlim_max = saved.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CBKFile writer(dir / "out");
+    ASSERT_TRUE(writer.Open(true));
+    for (int i = 0; i < 300000; ++i)
+        writer.WriteByte('x');
+    writer.Close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(writer.GetErrorReason(), "File too large");
+    EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+}
