@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simd/DetectKernel.h"
+#include "simd/Kernels.h"
 #include "charset/Encodings.h"
 #include "simd/HotPath.h"
 #include "charset/Utf8.h"
@@ -177,9 +177,9 @@ private:
     // where it stopped. ASCII but 00 and 04: no count, no letter, no pair, no ё, no UTF-8
     // state. A lead C2..DF and its continuation after a byte below C0: the lead is no letter of
     // 866 and pairs with nothing, nor does the continuation (below C0); neither is 00 or 04.
-    // Whole 32-byte steps of them go to the vector kernel (streams/DetectKernel.h); byte by byte,
-    // the counts go to four 16-bit fields of one word (g_DetectCountStep), added up before a
-    // field can overflow.
+    // Whole steps of them go to the vector kernel (simd/Kernels.h); where it refuses a step, the
+    // next 32 bytes go byte by byte, and the counts to four 16-bit fields of one word
+    // (g_DetectCountStep), added up before a field can overflow.
     size_t FeedCommon(const uint8_t* p, size_t i, size_t nSize)
     {
         const size_t nStart = i;
@@ -196,7 +196,7 @@ private:
             if (i >= nVectorAt)
             {
                 i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo, bMultiByte);
-                nVectorAt = i + 32;           // a step it refused goes byte by byte
+                nVectorAt = i + 32;           // the bytes of a refused step go byte by byte
                 if (i >= nSize)
                     break;
             }

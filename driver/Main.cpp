@@ -8,6 +8,7 @@
 #include "driver/Modes.h"
 #include "driver/Options.h"
 #include "driver/StandardInput.h"
+#include "simd/Kernels.h"
 #include "streams/Console.h"
 
 namespace {
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     if (nAction == ACTION_VERSION)
     {
         ConsolePrint("%s", GetVersionLine());
+        ConsolePrint(g_szMsgKernels, GetKernelLevel());
         return 0;
     }
     const int nUsageStatus = options.m_bExitCode ? EXIT_USAGE : 0;

@@ -1,81 +1,97 @@
-// simd/Kernels.cpp: the choice of the block path's kernels (VectorKernelsX86.h) at run
-// time, and the calls through it.
+// simd/Kernels.cpp: the one choice of the kernels' level (one check of the processor, lowered by
+// SKRIB_KERNELS) and the calls through it.
 #include "simd/Kernels.h"
 
-#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "simd/KernelsX86.h"
 
 namespace {
-size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
+enum ELevel { LEVEL_NONE, LEVEL_AVX2, LEVEL_AVX512 };
+const char* const g_aszLevels[] = {"none", "avx2", "avx512"};   // by ELevel
 
-// A kernel's signature, for each kind of tables.
+// The level named szName, or -1 for a name of no level (or null).
+int FindLevel(const char* szName)
+{
+    for (int n = LEVEL_NONE; n <= LEVEL_AVX512; ++n)
+        if (szName && std::strcmp(szName, g_aszLevels[n]) == 0)
+            return n;
+    return -1;
+}
+
+// The best level that this build has and the processor runs.
+ELevel GetProcessorLevel()
+{
+#ifdef SKRIB_X86_KERNELS
+    __builtin_cpu_init();
+    if (HasAvx512Set())
+        return LEVEL_AVX512;
+    if (HasAvx2Set())
+        return LEVEL_AVX2;
+#endif
+    return LEVEL_NONE;
+}
+
+// A kernel's signature, for each kind of block path tables; and the kernels that take nothing.
 template <class TTables>
 using FKernel = size_t (*)(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
+using FBKKernel = size_t (*)(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
+using FScan = size_t (*)(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&);
 
-// No kernel: takes nothing.
 template <class TTables>
 size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
+size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
+size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&) { return 0; }
 
+// The kernels of one level.
 struct CKernels
 {
     FKernel<CByteKernelTables> m_fnByte = RunNoKernel<CByteKernelTables>;
     FKernel<CUtf8KernelTables> m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
     FKernel<CUnicodeKernelTables> m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
-    size_t (*m_fnBK)(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) = RunNoBKKernel;
-    const char* m_szName = "none";
+    FBKKernel m_fnBK = RunNoBKKernel;
+    FScan m_fnScan = ScanNoBytes;
     size_t m_nPays = 0;
-    CKernels()
+    int m_nLevel = LEVEL_NONE;
+
+    explicit CKernels(int nLevel) : m_nLevel(nLevel)
     {
-        if (!Select("avx512"))
-            Select("avx2");
-    }
-    bool Select(const char* szName)
-    {
-        if (std::strcmp(szName, "none") == 0)
-        {
-            *this = CKernels(nullptr);
-            return true;
-        }
 #ifdef SKRIB_X86_KERNELS
-        __builtin_cpu_init();
-        if (std::strcmp(szName, "avx512") == 0 && __builtin_cpu_supports("avx512f")
-            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")
-            && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")
-            && __builtin_cpu_supports("popcnt"))
+        if (nLevel == LEVEL_AVX512)
         {
             m_fnByte = RunByteKernelAvx512;
             m_fnUtf8 = RunUtf8KernelAvx512;
             m_fnUnicode = RunUnicodeKernelAvx512;
             m_fnBK = RunBKKernelAvx512;
-            m_szName = "avx512";
-            m_nPays = 0;
-            return true;
+            m_fnScan = ScanCommonBytesAvx512;
         }
-        if (std::strcmp(szName, "avx2") == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+        else if (nLevel == LEVEL_AVX2)
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
-            m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
-            m_fnBK = RunNoBKKernel;
-            m_szName = "avx2";
+            m_fnScan = ScanCommonBytesAvx2;
             m_nPays = 32;
-            return true;
         }
 #endif
-        return false;
     }
-
-private:
-    explicit CKernels(std::nullptr_t) {}
 };
 
-CKernels& Kernels()
+// The level chosen at the first use, which no later choice may pass, and the kernels in use.
+struct CChoice
 {
-    static CKernels s_Kernels;
-    return s_Kernels;
+    const int m_nCeiling = FindLevel(LimitKernelLevel(g_aszLevels[GetProcessorLevel()],
+                                                      std::getenv("SKRIB_KERNELS")));
+    CKernels m_Kernels{m_nCeiling};
+};
+
+CChoice& Choice()
+{
+    static CChoice s_Choice;
+    return s_Choice;
 }
+
+const CKernels& Kernels() { return Choice().m_Kernels; }
 } // namespace
 
 size_t RunByteKernel(const CByteKernelTables& tables, const uint8_t* p, size_t nSize,
@@ -101,12 +117,31 @@ size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize
     return Kernels().m_fnBK(tables, p, nSize, pOut);
 }
 
-const char* GetVectorKernelName() { return Kernels().m_szName; }
+size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
+                       bool& bYo, bool& bMultiByte)
+{
+    return Kernels().m_fnScan(p, nSize, counts, bTrailYo, bYo, bMultiByte);
+}
+
+const char* GetKernelLevel() { return g_aszLevels[Kernels().m_nLevel]; }
+
+const char* LimitKernelLevel(const char* szBest, const char* szAsked)
+{
+    const int nAsked = FindLevel(szAsked);
+    return nAsked >= 0 && nAsked < FindLevel(szBest) ? g_aszLevels[nAsked] : szBest;
+}
+
+bool SelectKernelLevel(const char* szLevel)
+{
+    const int nLevel = FindLevel(szLevel);
+    if (nLevel < 0 || nLevel > Choice().m_nCeiling)
+        return false;
+    Choice().m_Kernels = CKernels(nLevel);
+    return true;
+}
 
 size_t GetKernelPays() { return Kernels().m_nPays; }
 
 bool HasVectorKernels() { return Kernels().m_fnByte != RunNoKernel<CByteKernelTables>; }
 
 bool HasBKKernel() { return Kernels().m_fnBK != RunNoBKKernel; }
-
-bool SelectVectorKernels(const char* szName) { return Kernels().Select(szName); }

@@ -1,18 +1,21 @@
-// simd/Kernels.h: the block path's vector kernels, for the common stretches of a text:
-// 32 input bytes a step, each a printable character that the kernel's tables cover or a line
-// end written as it is read (CR LF to a CR LF writer, LF to an LF writer). A step takes the
-// bytes before the first one that is none of these, and the block path's own loop takes that
-// one. The kernels exist for x86-64 processors with AVX-512 (VBMI and VBMI2: 64 bytes a step)
-// or AVX2 and are chosen at run time; elsewhere, or in a build with SKRIB_SIMD off, the
-// functions take nothing and the block path does all.
-//
-// A step never ends between the CR and the LF of a pair it writes as it reads them, nor (in
-// UTF-8) between the bytes of a character: it stops before the pair or the character. The
-// AVX-512 kernels write any CR and LF (but into UTF-16LE) by the rules themselves. Columns
-// follow the per-character rules: a character counts one, a CR nothing, an LF sets it to 0.
+// simd/Kernels.h: every vector kernel, for the common stretches of a text: the block path's
+// (a reader's bytes straight into a writer's) and the encoding detector's (the bytes it only
+// counts). The kernels exist for x86-64 processors, one file per instruction set: AVX-512 (F,
+// BW, VBMI, VBMI2 and BMI2: 64 bytes a step) and AVX2 (32 bytes a step). One level is chosen
+// for all of them at the first use (Kernels.cpp); elsewhere, in a build with SKRIB_SIMD off, or
+// at the level "none", every kernel takes nothing and the caller's own loop does all.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+// ---- The block path's kernels. A step takes input bytes that are each a printable character
+// that the kernel's tables cover or a line end written as it is read (CR LF to a CR LF writer,
+// LF to an LF writer): those before the first one that is none of these, which the block
+// path's own loop takes. A step never ends between the CR and the LF of a pair it writes as it
+// reads them, nor (in UTF-8) between the bytes of a character: it stops before the pair or the
+// character. The AVX-512 kernels write any CR and LF (but into UTF-16LE) by the rules
+// themselves. Columns follow the per-character rules: a character counts one, a CR nothing, an
+// LF sets it to 0. ----
 
 // A reader of one byte per character: the tables of its bytes 80..FF in the writer's
 // encoding. Bytes 20..7E must be written as they are (widened in UTF-16LE): otherwise, or
@@ -56,12 +59,11 @@ struct CUnicodeKernelTables
 
 // A reader of one byte per character and a BK editor writer (convert/BKBlockCopy.h): the
 // writer's byte for each reader byte whose code is a character, with m_aPlain set (0xFF), and
-// the reader's space, written as m_nSingleBlank where a character follows it in the step.
-// AVX-512 only: elsewhere RunBKKernel takes nothing. It writes one byte an input byte.
+// the reader's space (the byte 20), written as m_nSingleBlank where a character follows it in
+// the step. AVX-512 only: elsewhere RunBKKernel takes nothing. It writes one byte an input byte.
 struct CBKKernelTables
 {
     bool m_bOn = false;
-    uint8_t m_nSpace = ' ';
     uint8_t m_nSingleBlank = ' ';
     alignas(64) uint8_t m_aOut[256] = {};
     alignas(64) uint8_t m_aPlain[256] = {};
@@ -82,13 +84,40 @@ size_t RunUnicodeKernel(const CUnicodeKernelTables& tables, const uint8_t* p, si
 // one an input byte).
 size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize, uint8_t*& pOut);
 
-// The kernels in use: "avx512", "avx2", or "none" (then the functions take nothing). The best
-// that this build and processor have is chosen at the first use; SelectVectorKernels picks another (the
-// tests compare them), false when this build or processor lacks it.
-const char* GetVectorKernelName();
-// The bytes a kernel call must take to be worth the next call soon: 0 for AVX-512 (a call
-// costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
+// ---- The encoding detector's kernel: its common bytes, a step at a time: ASCII but 00 and
+// 04, and two-byte UTF-8 sequences (a lead C2..DF and one continuation). Neither forms a letter
+// pair (a sequence follows a byte below C0), so only four byte counts, the KOI8-R ё sign and the
+// UTF-8 state change. ----
+
+struct CCommonByteCounts
+{
+    uint64_t m_nD0 = 0;         // bytes D0 and D1
+    uint64_t m_nD1 = 0;
+    uint64_t m_n80to9F = 0;     // bytes 80..9F
+    uint64_t m_nB0toCF = 0;     // bytes B0..CF
+};
+
+// Whole steps from p while every byte is common and no sequence is cut (a step whose last byte
+// is a lead stops one byte short); returns the bytes taken. The first byte must not continue a
+// sequence of the bytes before. bTrailYo tells, in and out, whether the byte before is a
+// continuation A3 or B3 (ё or Ё of KOI8-R when a lead follows, which sets bYo); bMultiByte is
+// set when a sequence was taken.
+size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
+                       bool& bYo, bool& bMultiByte);
+
+// ---- The level: "avx512", "avx2" or "none", one for every kernel. ----
+
+// The level in use. At the first use the best that this build and processor have is chosen,
+// lowered to the level that the environment variable SKRIB_KERNELS names ("avx2", "none") when
+// it names a lower one; it never raises it, and any other value leaves it as it is.
+const char* GetKernelLevel();
+// szBest lowered to szAsked (SKRIB_KERNELS, or null) where szAsked names a lower level.
+const char* LimitKernelLevel(const char* szBest, const char* szAsked);
+// Picks another level, up to the one chosen first (the tests compare the levels); false for a
+// level above it or a name of no level.
+bool SelectKernelLevel(const char* szLevel);
+// The bytes a block path kernel call must take to be worth the next call soon: 0 for AVX-512 (a
+// call costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
 size_t GetKernelPays();
-bool HasVectorKernels();
+bool HasVectorKernels();               // RunByteKernel and RunUtf8Kernel take something
 bool HasBKKernel();                    // RunBKKernel takes something
-bool SelectVectorKernels(const char* szName);

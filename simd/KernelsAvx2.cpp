@@ -1,4 +1,4 @@
-// simd/KernelsAvx2.cpp: the block path's AVX2 kernels, 32 bytes a step.
+// simd/KernelsAvx2.cpp: the AVX2 kernels, 32 bytes a step: the block path's and the detector's.
 #include "simd/KernelsX86.h"
 
 #ifdef SKRIB_X86_KERNELS
@@ -7,8 +7,6 @@
 #include <cstring>
 
 namespace {
-#define SKRIB_AVX2 __attribute__((target("avx2,popcnt")))
-
 // Shuffles that pack 8 bytes or 8 byte pairs, one for each 8-bit mask.
 struct CPackShuffles
 {
@@ -251,6 +249,54 @@ SKRIB_AVX2 size_t RunUtf8KernelAvx2Impl(const CUtf8KernelTables& t, const uint8_
     nColumnRef = nColumn;
     return i;
 }
+
+// ---- The detector's kernel ----
+
+SKRIB_AVX2 inline __m256i Byte(int b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+// Bytes from nLow to nHigh, both 80..FF: compared as signed bytes, where they are negative.
+SKRIB_AVX2 inline uint32_t HighRange(__m256i v, int nLow, int nHigh)
+{
+    if (nLow == 0x80)                         // every byte above 7F is at least 80
+        return Mask(_mm256_cmpgt_epi8(Byte(nHigh + 1), v));
+    return Mask(_mm256_and_si256(_mm256_cmpgt_epi8(v, Byte(nLow - 1)), _mm256_cmpgt_epi8(Byte(nHigh + 1), v)));
+}
+
+SKRIB_AVX2 size_t ScanCommonBytesAvx2Impl(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
+                                          bool& bTrailYo, bool& bYo, bool& bMultiByte)
+{
+    uint32_t nCarry = bTrailYo ? 1 : 0;
+    uint32_t nYo = 0, nLeads = 0;
+    size_t i = 0;
+    for (; nSize - i >= 32; )
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        uint32_t nLead = HighRange(v, 0xC2, 0xDF);
+        const uint32_t nTaken = nLead >> 31 ? 0x7FFFFFFFu : 0xFFFFFFFFu;   // a lead waits
+        nLead &= nTaken;
+        const uint32_t nHigh = Mask(v) & nTaken;
+        const uint32_t nCont = HighRange(v, 0x80, 0xBF) & nTaken;
+        const uint32_t nRare = Mask(_mm256_or_si256(_mm256_cmpeq_epi8(v, Byte(0)), _mm256_cmpeq_epi8(v, Byte(4))));
+        if ((nRare & nTaken) != 0 || nHigh != (nLead | nCont) || (nLead << 1) != nCont)
+            break;
+        counts.m_nD0 += static_cast<uint64_t>(__builtin_popcount(Mask(_mm256_cmpeq_epi8(v, Byte(0xD0))) & nTaken));
+        counts.m_nD1 += static_cast<uint64_t>(__builtin_popcount(Mask(_mm256_cmpeq_epi8(v, Byte(0xD1))) & nTaken));
+        counts.m_n80to9F += static_cast<uint64_t>(__builtin_popcount(HighRange(v, 0x80, 0x9F) & nTaken));
+        counts.m_nB0toCF += static_cast<uint64_t>(__builtin_popcount(HighRange(v, 0xB0, 0xCF) & nTaken));
+        const uint32_t nYoTrail = Mask(_mm256_or_si256(_mm256_cmpeq_epi8(v, Byte(0xA3)), _mm256_cmpeq_epi8(v, Byte(0xB3)))) & nCont;
+        nYo |= ((nYoTrail << 1) | nCarry) & nLead;
+        nLeads |= nLead;
+        const int nTake = nTaken >> 31 ? 32 : 31;
+        nCarry = nYoTrail >> (nTake - 1) & 1;
+        i += static_cast<size_t>(nTake);
+    }
+    if (i != 0)
+    {
+        bTrailYo = nCarry != 0;
+        bYo = bYo || nYo != 0;
+        bMultiByte = bMultiByte || nLeads != 0;
+    }
+    return i;
+}
 } // namespace
 
 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
@@ -263,5 +309,11 @@ size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p, size_t nS
                          uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)
 {
     return RunUtf8KernelAvx2Impl(t, p, nSize, pOut, pOutEnd, nColumn);
+}
+
+size_t ScanCommonBytesAvx2(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
+                           bool& bTrailYo, bool& bYo, bool& bMultiByte)
+{
+    return ScanCommonBytesAvx2Impl(p, nSize, counts, bTrailYo, bYo, bMultiByte);
 }
 #endif

@@ -1,5 +1,5 @@
-// simd/KernelsAvx512.cpp: the block path's AVX-512 kernels (F, BW, VBMI, VBMI2, BMI2),
-// 64 bytes a step.
+// simd/KernelsAvx512.cpp: the AVX-512 kernels (F, BW, VBMI, VBMI2, BMI2), 64 bytes a step:
+// the block path's and the detector's.
 #include "simd/KernelsX86.h"
 
 #ifdef SKRIB_X86_KERNELS
@@ -8,13 +8,12 @@
 #include <cstring>
 
 namespace {
-// ---- AVX-512 with VBMI and VBMI2: 64 bytes a step, a table of 128 in one permute, and the
-// bytes kept packed by one compress. Line ends need no pairing here: a CR is dropped and an LF
-// written as the writer's line end wherever they stand (but in UTF-16LE, as with AVX2).
+// ---- The block path's kernels: a table of 128 entries in one permute, and the bytes kept
+// packed by compress. Into a writer of bytes line ends need no pairing: a CR is dropped and an LF
+// written as the writer's line end wherever they stand. Into UTF-16LE the CR of a CR LF pair is
+// kept with its LF, and a CR alone stops the step.
 
-#define SKRIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
-
-// Printable ASCII, 20..7E, as PrintableMask has it.
+// Printable ASCII, 20..7E: as signed bytes above 1F (80..FF are negative) and not 7F.
 SKRIB_AVX512 inline uint64_t PrintableMask64(__m512i v)
 {
     return _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(0x1F)) & ~_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x7F));
@@ -351,7 +350,7 @@ SKRIB_AVX512 size_t RunBKKernelAvx512Impl(const CBKKernelTables& t, const uint8_
         aOut[j] = _mm512_load_si512(t.m_aOut + 64 * j);
         aPlain[j] = _mm512_load_si512(t.m_aPlain + 64 * j);
     }
-    const __m512i vSpace = _mm512_set1_epi8(static_cast<char>(t.m_nSpace));
+    const __m512i vSpace = _mm512_set1_epi8(' ');
     const __m512i vBlank = _mm512_set1_epi8(static_cast<char>(t.m_nSingleBlank));
     uint8_t* pOut = pOutRef;
     size_t i = 0;
@@ -391,6 +390,53 @@ SKRIB_AVX512 size_t RunUnicodeKernelAvx512Impl(const CUnicodeKernelTables& t, co
     nColumnRef = nColumn;
     return nTaken;
 }
+
+// ---- The detector's kernel ----
+
+SKRIB_AVX512 inline uint64_t Range512(__m512i v, int nLow, int nHigh)
+{
+    // Bytes nLow..nHigh (80..FF): as unsigned, v - nLow at most nHigh - nLow.
+    const __m512i vOffset = _mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(nLow)));
+    return _mm512_cmple_epu8_mask(vOffset, _mm512_set1_epi8(static_cast<char>(nHigh - nLow)));
+}
+
+SKRIB_AVX512 size_t ScanCommonBytesAvx512Impl(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
+                                            bool& bTrailYo, bool& bYo, bool& bMultiByte)
+{
+    uint64_t nCarry = bTrailYo ? 1 : 0;
+    uint64_t nYo = 0, nLeads = 0;
+    size_t i = 0;
+    for (; nSize - i >= 64; )
+    {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        uint64_t nLead = Range512(v, 0xC2, 0xDF);
+        const uint64_t nTaken = nLead >> 63 ? ~0ull >> 1 : ~0ull;   // a lead waits
+        nLead &= nTaken;
+        const uint64_t nHigh = _mm512_movepi8_mask(v) & nTaken;
+        const uint64_t nCont = Range512(v, 0x80, 0xBF) & nTaken;
+        const uint64_t nRare = _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(4));
+        if ((nRare & nTaken) != 0 || nHigh != (nLead | nCont) || (nLead << 1) != nCont)
+            break;
+        counts.m_nD0 += static_cast<uint64_t>(__builtin_popcountll(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD0))) & nTaken));
+        counts.m_nD1 += static_cast<uint64_t>(__builtin_popcountll(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1))) & nTaken));
+        counts.m_n80to9F += static_cast<uint64_t>(__builtin_popcountll(Range512(v, 0x80, 0x9F) & nTaken));
+        counts.m_nB0toCF += static_cast<uint64_t>(__builtin_popcountll(Range512(v, 0xB0, 0xCF) & nTaken));
+        const uint64_t nYoTrail = (_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA3)))
+                                   | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xB3)))) & nCont;
+        nYo |= ((nYoTrail << 1) | nCarry) & nLead;
+        nLeads |= nLead;
+        const int nTake = nTaken >> 63 ? 64 : 63;
+        nCarry = nYoTrail >> (nTake - 1) & 1;
+        i += static_cast<size_t>(nTake);
+    }
+    if (i != 0)
+    {
+        bTrailYo = nCarry != 0;
+        bYo = bYo || nYo != 0;
+        bMultiByte = bMultiByte || nLeads != 0;
+    }
+    return i;
+}
 } // namespace
 
 size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
@@ -415,5 +461,11 @@ size_t RunBKKernelAvx512(const CBKKernelTables& t, const uint8_t* p, size_t nSiz
                          uint8_t*& pOut)
 {
     return RunBKKernelAvx512Impl(t, p, nSize, pOut);
+}
+
+size_t ScanCommonBytesAvx512(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
+                             bool& bTrailYo, bool& bYo, bool& bMultiByte)
+{
+    return ScanCommonBytesAvx512Impl(p, nSize, counts, bTrailYo, bYo, bMultiByte);
 }
 #endif

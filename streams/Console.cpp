@@ -74,6 +74,7 @@ const char g_szMsgDone[] = "Готово, обработано %d файлов.\
 const char g_szMsgNoMemory[] = "Недостаточно памяти.\n";
 const char g_szMsgCannotOpen[] = "Ошибка! %s не открывается.\n";
 const char g_szMsgDetected[] = "Автоопределение кодировки: %s, преобразование будет из: %s\n";
+const char g_szMsgKernels[] = "kernels: %s\n";
 
 namespace {
 bool g_bQuiet = false;

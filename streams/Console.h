@@ -15,6 +15,7 @@ extern const char g_szMsgDone[];              // number of files
 extern const char g_szMsgNoMemory[];
 extern const char g_szMsgCannotOpen[];        // the stream's file name
 extern const char g_szMsgDetected[];          // detected encoding, encoding read
+extern const char g_szMsgKernels[];           // the vector kernels' level (-V)
 
 // Prints to standard output, whatever the locale: the usage text and the error lines.
 void ConsolePrint(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -183,11 +183,11 @@ TEST_F(BlockPathTest, RussianProseThroughTheKernels)
         "цветок", "фонарь", "юность", "ясный", "эхо", "шапка", "чудо", "гибкий", "Москва", "и", "в", "не",
         "text", "BK-0010", "1990", "—", "«слово»", "ёлка", "\t", "\x02", "№5", "ПРОГРАММА", ",", ".",
     };
-    const std::string strDefault = GetVectorKernelName();
+    const std::string strDefault = GetKernelLevel();
     std::vector<std::string> kernels = {"none"};
-    if (SelectVectorKernels("avx2"))
+    if (SelectKernelLevel("avx2"))
         kernels.push_back("avx2");
-    if (SelectVectorKernels("avx512"))
+    if (SelectKernelLevel("avx512"))
         kernels.push_back("avx512");
     for (const char* szLineEnd : {"\n", "\r\n"})
     {
@@ -227,7 +227,7 @@ TEST_F(BlockPathTest, RussianProseThroughTheKernels)
                     const std::string strWant = Convert(r, w, form, strIn, false, SIZE_MAX);
                     for (const std::string& strKernel : kernels)
                     {
-                        ASSERT_TRUE(SelectVectorKernels(strKernel.c_str()));
+                        ASSERT_TRUE(SelectKernelLevel(strKernel.c_str()));
                         for (const size_t nSpan : {SIZE_MAX, size_t{33}, size_t{100}})
                             ASSERT_EQ(Convert(r, w, form, strIn, true, nSpan), strWant)
                                 << r.szName << " to " << w.szName << ", kernel " << strKernel << ", line end "
@@ -237,5 +237,5 @@ TEST_F(BlockPathTest, RussianProseThroughTheKernels)
                 }
         }
     }
-    SelectVectorKernels(strDefault.c_str());
+    SelectKernelLevel(strDefault.c_str());
 }

@@ -11,7 +11,7 @@
 #include "support/IconvText.h"
 #include "charset/BKCharset.h"
 #include "detect/Detect.h"
-#include "simd/DetectKernel.h"
+#include "simd/Kernels.h"
 #include "support/Random.h"
 #include "streams/WinFile.h"
 #include "support/TempDir.h"
@@ -521,10 +521,10 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
         "\x04", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xd0", "\x80", "\xff", "\xc0\xc1", "\xd0\xa3\xd0\x90",
         "\xd1\xb3\xd0\x80", "\xc5\xa3\xd4\xa3", "\xa3", "\xc3\xa9", "\r\n",
     };
-    const std::string strDefault = GetDetectKernelName();
+    const std::string strDefault = GetKernelLevel();
     for (const char* szKernel : {"avx512", "avx2", "none"})
     {
-        if (!SelectDetectKernel(szKernel))
+        if (!SelectKernelLevel(szKernel))
             continue;
         CRandom random(11);
         for (int nText = 0; nText < 4000; ++nText)
@@ -567,5 +567,5 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
             ASSERT_TRUE(byBlock == byByte) << szKernel << ", text " << nText;
         }
     }
-    SelectDetectKernel(strDefault.c_str());
+    SelectKernelLevel(strDefault.c_str());
 }

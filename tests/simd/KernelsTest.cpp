@@ -2,7 +2,8 @@
 // they stand in for. Whatever a kernel takes must be written exactly as the block path's own
 // loop writes it (a character through the tables, 13 as nothing, 10 as the writer's line end),
 // end on a whole character, leave the column the rules give, and write nothing past its room.
-// It must take the bulk of a text that is all plain. Every kernel this processor has is tried.
+// It must take the bulk of a text that is all plain. Every kernel this processor has is tried;
+// and the one choice of their level, which SKRIB_KERNELS only lowers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,11 +20,11 @@ namespace {
 std::vector<std::string> KernelNames()
 {
     std::vector<std::string> names;
-    const std::string strDefault = GetVectorKernelName();
+    const std::string strDefault = GetKernelLevel();
     for (const char* szName : {"avx512", "avx2"})
-        if (SelectVectorKernels(szName))
+        if (SelectKernelLevel(szName))
             names.push_back(szName);
-    SelectVectorKernels(strDefault.c_str());
+    SelectKernelLevel(strDefault.c_str());
     if (names.empty())
         names.push_back("none");   // nothing to compare: the test shows that it takes nothing
     return names;
@@ -35,8 +36,8 @@ template <class TCase>
 class KernelChoiceTest : public testing::TestWithParam<std::tuple<std::string, TCase>>
 {
 protected:
-    void SetUp() override { m_strDefault = GetVectorKernelName(); }
-    void TearDown() override { SelectVectorKernels(m_strDefault.c_str()); }
+    void SetUp() override { m_strDefault = GetKernelLevel(); }
+    void TearDown() override { SelectKernelLevel(m_strDefault.c_str()); }
     std::string m_strDefault;
 };
 
@@ -218,7 +219,7 @@ using ByteKernelTest = KernelChoiceTest<CByteCase>;
 
 TEST_P(ByteKernelTest, WritesWhatTheRulesWrite)
 {
-    ASSERT_TRUE(SelectVectorKernels(std::get<0>(GetParam()).c_str()));
+    ASSERT_TRUE(SelectKernelLevel(std::get<0>(GetParam()).c_str()));
     const CByteCase& c = std::get<1>(GetParam());
     switch (c.nWriter)
     {
@@ -285,7 +286,7 @@ using Utf8KernelTest = KernelChoiceTest<CUtf8Case>;
 
 TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
 {
-    ASSERT_TRUE(SelectVectorKernels(std::get<0>(GetParam()).c_str()));
+    ASSERT_TRUE(SelectKernelLevel(std::get<0>(GetParam()).c_str()));
     const CUtf8Case& c = std::get<1>(GetParam());
     const CByteEncoder encoder{c.fnWriter()};
     const CLineEnd lineEnd = c.bLf ? CLineEnd{{encoder.m_pTable[10]}, 1} : g_CrLf8;
@@ -439,7 +440,7 @@ void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CL
             nOffered += strIn.size();
         }
     }
-    if (std::string(GetVectorKernelName()) == "avx512")
+    if (std::string(GetKernelLevel()) == "avx512")
     {
         EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
     }
@@ -447,7 +448,7 @@ void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CL
 
 TEST_P(UnicodeKernelTest, WritesWhatTheRulesWrite)
 {
-    ASSERT_TRUE(SelectVectorKernels(std::get<0>(GetParam()).c_str()));
+    ASSERT_TRUE(SelectKernelLevel(std::get<0>(GetParam()).c_str()));
     const CUnicodeCase& c = std::get<1>(GetParam());
     if (c.bFromUtf16)
         CheckUnicodeKernel<CUtf16Decoder>(c, CUtf8Encoder{}, c.bLf ? g_Lf8 : g_CrLf8);
@@ -473,8 +474,8 @@ TEST(VectorKernels, UnicodeKernelOnlyForItsPairs)
 // Without vector kernels, none takes anything.
 TEST(VectorKernels, NoneTakesNothing)
 {
-    const std::string strDefault = GetVectorKernelName();
-    ASSERT_TRUE(SelectVectorKernels("none"));
+    const std::string strDefault = GetKernelLevel();
+    ASSERT_TRUE(SelectKernelLevel("none"));
     CByteKernelTables byteTables;
     byteTables.m_nOutput = CByteKernelTables::OUT_BYTE;
     CUtf8KernelTables utf8Tables;
@@ -488,7 +489,52 @@ TEST(VectorKernels, NoneTakesNothing)
     const CUnicodeKernelTables unicodeTables{CUnicodeKernelTables::UTF8_TO_UTF16, true};
     EXPECT_EQ(RunUnicodeKernel(unicodeTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
+    CCommonByteCounts counts;
+    bool bTrailYo = false, bYo = false, bMultiByte = false;
+    EXPECT_EQ(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo,
+                              bYo, bMultiByte), 0u);   // the detector's kernel goes with the others
     EXPECT_FALSE(HasVectorKernels());
-    SelectVectorKernels(strDefault.c_str());
+    SelectKernelLevel(strDefault.c_str());
+}
+
+// SKRIB_KERNELS lowers the level that the build and the processor allow and never raises it; a
+// value that names no level (they are lower-case) leaves it as it is.
+struct CLimitCase
+{
+    const char* szBest;
+    const char* szAsked;          // null: SKRIB_KERNELS is not set
+    const char* szLevel;
+};
+const CLimitCase g_LimitCases[] =
+{
+    {"avx512", nullptr,  "avx512"}, {"avx512", "avx2", "avx2"},   {"avx512", "none",  "none"},
+    {"avx512", "avx512", "avx512"}, {"avx2",   "avx512", "avx2"}, {"none",   "avx2",  "none"},
+    {"avx512", "AVX2",   "avx512"}, {"avx2",   "",     "avx2"},   {"avx512", "sse4",  "avx512"},
+};
+TEST(KernelLevel, EnvironmentOnlyLowersTheLevel)
+{
+    for (const CLimitCase& c : g_LimitCases)
+        EXPECT_STREQ(LimitKernelLevel(c.szBest, c.szAsked), c.szLevel)
+            << c.szBest << " asked " << (c.szAsked ? c.szAsked : "(unset)");
+}
+
+// No later choice goes above the level chosen first, nor to a name of no level.
+TEST(KernelLevel, NoChoiceAboveTheFirst)
+{
+    const std::string strFirst = GetKernelLevel();
+    EXPECT_FALSE(SelectKernelLevel("sse4"));
+    EXPECT_FALSE(SelectKernelLevel(nullptr));
+    ASSERT_TRUE(SelectKernelLevel("none"));
+    EXPECT_STREQ(GetKernelLevel(), "none");
+    if (strFirst != "avx512")
+    {
+        EXPECT_FALSE(SelectKernelLevel("avx512"));
+    }
+    if (strFirst == "none")
+    {
+        EXPECT_FALSE(SelectKernelLevel("avx2"));
+    }
+    EXPECT_TRUE(SelectKernelLevel(strFirst.c_str()));
+    EXPECT_EQ(GetKernelLevel(), strFirst);
 }
 } // namespace
