@@ -7,7 +7,8 @@
 # seeds, the fuzz run-time corpora (fuzz/work/fuzz_*, at most DIFF_MAX_PER_DIR files each,
 # 400 by default) and examples/. Each input is copied into a fresh directory as "in.dat" and
 # converted from every input mode but B into every output mode; the BASIC ASC sets among the
-# examples are converted from B as well. Exit status 0 when nothing differs.
+# examples are converted from B as well. Exit status 0 when nothing differs. The runs are made in
+# a directory under build/ (DIFF_WORK_DIR to choose another), removed at the end.
 set -uo pipefail
 
 if [ $# -lt 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
@@ -19,7 +20,10 @@ new=$(realpath "$2")
 shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
 max=${DIFF_MAX_PER_DIR:-400}
-work=$(mktemp -d "${TMPDIR:-/tmp}/skrib-diff.XXXXXX")
+# The runs' directories go under the build folder (DIFF_WORK_DIR), never beside the sources.
+work_root=${DIFF_WORK_DIR:-$root/build}
+mkdir -p "$work_root" || exit 2
+work=$(mktemp -d "$work_root/skrib-diff.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 
 inputs=()
@@ -45,8 +49,8 @@ fi
 run_one() {   # binary dir args...
     local bin=$1 dir=$2
     shift 2
-    (cd "$dir" && LC_ALL=C "$bin" "$@" >stdout.out 2>stderr.out; echo "status $?" >status.out)
-    (cd "$dir" && find . -type f ! -name in.dat -print0 | sort -z | xargs -0 sha1sum)
+    (cd "$dir" || exit; LC_ALL=C "$bin" "$@" >stdout.out 2>stderr.out; echo "status $?" >status.out)
+    (cd "$dir" || exit; find . -type f ! -name in.dat -print0 | sort -z | xargs -0 sha1sum)
 }
 
 runs=0
