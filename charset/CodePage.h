@@ -1,5 +1,5 @@
-// charset/CodePage.h: the single-byte code pages 866 and 1251, byte for byte as the C
-// library's converter (iconv) defines them. Each table is built once, on first use.
+// charset/CodePage.h: the single-byte code pages 866 and 1251 and KOI8-R, byte for byte as the
+// C library's converter (iconv) defines them. Each table is built once, on first use.
 #pragma once
 #include <cstdint>
 

@@ -5,7 +5,7 @@ const char* GetEncodingName(int nEncoding)
 {
     switch (nEncoding)
     {
-    case ENC_KOI8R:   return "KOI8R";
+    case ENC_BK_SET:  return "KOI8R";
     case ENC_OEM866:  return "OEM CP-866";
     case ENC_WIN1251: return "Windows 1251";
     case ENC_UTF8:    return "Unicode UTF-8";
@@ -19,7 +19,7 @@ const char* GetIconvName(int nEncoding)
 {
     switch (nEncoding)
     {
-    case ENC_KOI8R:   return "BK-KOI8";
+    case ENC_BK_SET:  return "BK-KOI8";
     case ENC_OEM866:  return "CP866";
     case ENC_WIN1251: return "CP1251";
     case ENC_UTF8:    return "UTF-8";

@@ -104,8 +104,6 @@ public:
     // A lead C2..DF and its continuation, known to be one well-formed sequence: what Feed would
     // make of the two bytes, between sequences.
     void TakeTwoByteSequence() { m_bMultiByte = true; }
-    bool HasMultiByte() const { return m_bMultiByte; }
-    bool IsIllFormed() const { return m_bIllFormed; }
     // At least one multi-byte sequence and no ill-formed one.
     bool IsValidMultiByte() const { return m_bMultiByte && !m_bIllFormed; }
     bool operator==(const CUtf8Check& o) const

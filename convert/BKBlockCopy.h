@@ -10,14 +10,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "charset/BKCharset.h"
 #include "convert/BlockCodecs.h"
 #include "simd/Kernels.h"
-#include "charset/BKCharset.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
-
-// Where the kernel stopped, the bytes the loop below takes before it tries again.
-constexpr ptrdiff_t KERNEL_RETRY = 8;
 
 // CopyToBKInBlocks' loop.
 template <class TOnCode>
@@ -79,7 +76,7 @@ void CopyByteStretches(CWinFile& reader, CBKFile& writer, uint8_t nSingleBlank, 
                         if (p == pStop)
                             break;
                     }
-                    const uint8_t* const pPlainStop = kernel.m_bOn && pStop - p > KERNEL_RETRY ? p + KERNEL_RETRY : pStop;
+                    const uint8_t* const pPlainStop = kernel.m_bOn && pStop - p > KERNEL_STEP ? p + KERNEL_STEP : pStop;
                     while (p < pPlainStop)
                     {
                         const uint16_t o = aOut[*p];

@@ -20,6 +20,10 @@ struct CBlockCopySettings
 };
 CBlockCopySettings& BlockCopySettings();
 
+// Where a vector kernel stopped (at a byte it does not write), the bytes that a block path's own
+// loop takes at least before it calls the kernel again.
+constexpr ptrdiff_t KERNEL_STEP = 8;
+
 // ---- Decoders: Next returns false where ReadChar must decide (the character is not whole in
 // the span, or not the plain case). ----
 

@@ -71,3 +71,42 @@ private:
 };
 
 inline bool IsRunCode(uint16_t ch) { return ch >= 1 && ch <= 8; }
+
+// A control code (below 32) of a text written as characters: put(c) writes the code c, a space,
+// a tab or a line end (10), as the writer stores it. Both Windows text paths and the BASIC ASC
+// writer lay out blanks, tabs and lines by this one table.
+//  code          writes                          column          run
+//  1..8          code x weight spaces            + the spaces    goes on
+//  0, 10         a line end                      0               ends
+//  9             spaces to the next tab stop     the stop        ends
+//                (the tab itself, with bKeepTabs)
+//  11..31        nothing (13 and 26 among them)  unchanged       ends
+template <class TPut>
+SKRIB_ALWAYS_INLINE void PutControlCode(uint16_t ch, CBlankRun& run, bool bKeepTabs, int nTab,
+                                        int64_t& nColumn, TPut&& put)
+{
+    if (IsRunCode(ch))
+    {
+        const int64_t n = run.Expand(ch);
+        for (int64_t i = 0; i < n; ++i)
+            put(' ');
+        nColumn += n;
+        return;
+    }
+    run.Reset();
+    if (ch == 0 || ch == 10)
+    {
+        put(10);
+        nColumn = 0;
+    }
+    else if (ch == 9)
+    {
+        const int64_t nStop = NextTabStop(nColumn, nTab);
+        if (bKeepTabs)
+            put(9);
+        else
+            for (; nColumn < nStop; ++nColumn)
+                put(' ');
+        nColumn = nStop;
+    }
+}

@@ -19,37 +19,23 @@ struct CAscState
     CBlankRun m_Run;
 };
 
-template <class TWriter>
-void WriteSpaces(TWriter* pWriter, CAscState& st, int64_t nCount)
-{
-    for (int64_t i = 0; i < nCount; ++i)
-        pWriter->WriteChar(' ');
-    st.m_nColumn += nCount;
-}
-
 //  code                   writes                          column          run
-//  0, 10                  10                              0               ends
-//  13                     nothing                         unchanged       ends
-//  9                      spaces to the next tab stop     the stop        ends
 //  1..8 of a BK editor    its blanks as spaces            + the spaces    goes on
+//  0, 10                  10                              0               ends
+//  9                      spaces to the next tab stop     the stop        ends
+//  13                     nothing                         unchanged       ends
 //  any other              the code                        + 1             ends
 template <class TReader, class TWriter>
 SKRIB_ALWAYS_INLINE void OnCode(TReader* pReader, TWriter* pWriter, CAscState& st, uint16_t ch)
 {
-    if (st.m_bRuns && IsRunCode(ch))
+    if ((st.m_bRuns && IsRunCode(ch)) || ch == 0 || ch == 9 || ch == 10)
     {
-        WriteSpaces(pWriter, st, st.m_Run.Expand(ch));
+        PutControlCode(ch, st.m_Run, false, pReader->GetTab(), st.m_nColumn,
+                       [pWriter](uint16_t c) { pWriter->WriteChar(c); });
         return;
     }
     st.m_Run.Reset();
-    if (ch == 0 || ch == 10)
-    {
-        pWriter->WriteChar(10);
-        st.m_nColumn = 0;
-    }
-    else if (ch == 9)
-        WriteSpaces(pWriter, st, NextTabStop(st.m_nColumn, pReader->GetTab()) - st.m_nColumn);
-    else if (ch != 13)
+    if (ch != 13)
     {
         pWriter->WriteChar(ch);
         ++st.m_nColumn;

@@ -1,5 +1,6 @@
-// convert/ConvertToWin.cpp: any reader to a Windows text writer. Blank runs and tabs become
-// spaces, the line-end codes 0 and 10 a line feed; other control codes are dropped.
+// convert/ConvertToWin.cpp: any reader to a Windows text writer. Blank runs become spaces, and so
+// do tabs unless the writer keeps them; the line-end codes 0 and 10 become a line feed, and
+// other control codes are dropped.
 #include "convert/Converters.h"
 
 #include "convert/CodeLoop.h"
@@ -26,7 +27,7 @@ void SkipHeader(CBaseFile* pReader)
 void CopyText(CBaseFile& reader, CBaseFile& writer)
 {
     SkipHeader(&reader);
-    CWinState st(reader.GetRunFormat(), KeepsTabs(&writer));
+    CWinState st(reader.GetRunFormat(), writer.KeepsTabs());
     WithTypedStreams(reader, writer, [&st](auto& typedReader, auto& typedWriter)
     {
         if (!CopyInBlocks(typedReader, typedWriter, st))

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "convert/BlockCodecs.h"
-#include "simd/Kernels.h"
-#include "convert/WinRules.h"
 #include "charset/BKCharset.h"
+#include "convert/BlockCodecs.h"
+#include "convert/WinRules.h"
+#include "simd/Kernels.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 
@@ -30,46 +30,22 @@ bool StepOneCode(TReader& reader, CWinFile& writer, CWinState& st)
     return true;
 }
 
-//  code             block path                                        as OnCode
-//  32 and up        the encoder's bytes; column + 1                   same
-//  1..8             the run's blanks as spaces; the run goes on       same
-//  0, 10            the writer's line end; column 0                   same
-//  9                spaces to the next stop, or the tab kept          same
-//  11..31           nothing                                           same
-// Any code but 1..8 ends a run.
 // The control codes of the block path (below 32), one code at a time: the rare part of
-// CopyBlocks and CopyByteTable. Writes at most CBlankRun::MAX_BLANKS encoded spaces.
+// CopyBlocks and CopyByteTable, by the table of PutControlCode, as OnCode takes them. Writes at
+// most CBlankRun::MAX_BLANKS encoded spaces.
 template <class TEncoder>
 SKRIB_ALWAYS_INLINE void PutControl(uint16_t u, CWinState& st, int64_t& nColumn, bool& bRunOpen,
                                     int nTab, const TEncoder& encoder, const CLineEnd& lineEnd,
                                     uint8_t*& pOut)
 {
-    if (IsRunCode(u))
+    bRunOpen = IsRunCode(u);
+    PutControlCode(u, st.m_Run, st.m_bKeepTabs, nTab, nColumn, [&](uint16_t c)
     {
-        const int64_t n = st.m_Run.Expand(u);
-        bRunOpen = true;
-        for (int64_t i = 0; i < n; ++i)
-            encoder.Put(' ', pOut);
-        nColumn += n;
-        return;
-    }
-    st.m_Run.Reset();
-    bRunOpen = false;
-    if (u == 0 || u == 10)
-    {
-        lineEnd.Put(pOut);
-        nColumn = 0;
-    }
-    else if (u == 9)
-    {
-        const int64_t nStop = NextTabStop(nColumn, nTab);
-        if (st.m_bKeepTabs)
-            encoder.Put(9, pOut);
+        if (c == 10)
+            lineEnd.Put(pOut);
         else
-            for (; nColumn < nStop; ++nColumn)
-                encoder.Put(' ', pOut);
-        nColumn = nStop;
-    }
+            encoder.Put(c, pOut);
+    });
 }
 
 // Where a span must stop so that the room left holds nReserve bytes (the most one control code
@@ -109,12 +85,11 @@ struct CByteTranscoder
 };
 
 // The bytes the block path's own loop takes where a kernel stopped (at a byte it does not
-// write: a control code, a character outside its tables) before the kernel tries again: 8, or
-// up to the next control code. A kernel call that took less than pays for it (GetKernelPays)
-// doubles that distance, up to 1024, so that a text that the kernel takes only in bits (the
-// short lines and blank runs of a BK file, line ends that it does not write) does not pay for
-// a call every few bytes.
-constexpr ptrdiff_t KERNEL_STEP = 8;
+// write: a control code, a character outside its tables) before the kernel tries again:
+// KERNEL_STEP, or up to the next control code. A kernel call that took less than pays for it
+// (GetKernelPays) doubles that distance, up to KERNEL_STEP_MAX, so that a text that the kernel
+// takes only in bits (the short lines and blank runs of a BK file, line ends that it does not
+// write) does not pay for a call every few bytes.
 constexpr ptrdiff_t KERNEL_STEP_MAX = 1024;
 
 class CKernelPace

@@ -15,49 +15,12 @@ struct CWinState
     CBlankRun m_Run;
 };
 
-// Whether the writer keeps tabs: only a Windows text file with that form does.
-inline bool KeepsTabs(CBaseFile* pWriter)
-{
-    const CWinFile* pWin = dynamic_cast<const CWinFile*>(pWriter);
-    return pWin && pWin->GetTextForm().m_bTabs;
-}
-
-template <class TWriter>
-void WriteSpaces(TWriter& writer, CWinState& st, int64_t nCount)
-{
-    for (int64_t i = 0; i < nCount; ++i)
-        writer.WriteChar(' ');
-    st.m_nColumn += nCount;
-}
-
-//  code          writes                          column          run
-//  0, 10         a line feed                     0               ends
-//  1..8          code x weight spaces            + the spaces    goes on
-//  9             spaces to the next tab stop     the stop        ends
-//                (the tab itself, if kept)
-//  11..31        nothing (13 and 26 among them)  unchanged       ends
-//  32 and up     the code                        + 1             ends
+// The codes below 32 by PutControlCode, through the writer's WriteChar.
 template <class TReader, class TWriter>
 void OnControlCode(TReader& reader, TWriter& writer, CWinState& st, uint16_t ch)
 {
-    if (IsRunCode(ch))
-    {
-        WriteSpaces(writer, st, st.m_Run.Expand(ch));
-        return;
-    }
-    st.m_Run.Reset();
-    if (ch == 0 || ch == 10)
-    {
-        writer.WriteChar(10);
-        st.m_nColumn = 0;
-    }
-    else if (ch == 9 && st.m_bKeepTabs)
-    {
-        writer.WriteChar(9);
-        st.m_nColumn = NextTabStop(st.m_nColumn, reader.GetTab());
-    }
-    else if (ch == 9)
-        WriteSpaces(writer, st, NextTabStop(st.m_nColumn, reader.GetTab()) - st.m_nColumn);
+    PutControlCode(ch, st.m_Run, st.m_bKeepTabs, reader.GetTab(), st.m_nColumn,
+                   [&writer](uint16_t c) { writer.WriteChar(c); });
 }
 
 //  code          writes

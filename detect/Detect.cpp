@@ -1,5 +1,5 @@
-// detect/Detect.cpp: the letter-pair table, the byte-order marks and the verdict of the
-// detector.
+// detect/Detect.cpp: the detector's tables (admissible letter pairs, the KOI8 letter order, the
+// byte counts), the byte-order mark test and the detection of bytes in memory.
 #include "detect/Detect.h"
 
 #include <utility>
@@ -61,12 +61,11 @@ const uint64_t g_DetectCountStep[256] =
     /* 0xF0 */  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
 };
 
-
 int DetectByteOrderMark(const uint8_t* pBytes, size_t nCount)
 {
-    if (nCount >= 2 && pBytes[0] == 0xFF && pBytes[1] == 0xFE)
+    if (nCount >= sizeof(UTF16LE_MARK) && std::memcmp(pBytes, UTF16LE_MARK, sizeof(UTF16LE_MARK)) == 0)
         return ENC_UTF16LE;
-    if (nCount >= 3 && pBytes[0] == 0xEF && pBytes[1] == 0xBB && pBytes[2] == 0xBF)
+    if (nCount >= sizeof(UTF8_MARK) && std::memcmp(pBytes, UTF8_MARK, sizeof(UTF8_MARK)) == 0)
         return ENC_UTF8;
     return ENC_AUTO;
 }

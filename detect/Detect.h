@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simd/Kernels.h"
 #include "charset/Encodings.h"
-#include "simd/HotPath.h"
 #include "charset/Utf8.h"
+#include "simd/HotPath.h"
+#include "simd/Kernels.h"
 
 // Admissible pairs of Russian letters, a 32 x 32 bit matrix over the letter index (А 0 .. Я 31,
 // no Ё). Row r, bytes 4r..4r+3, belongs to the first letter; the second letter c is the bit
@@ -22,22 +22,16 @@ extern const uint8_t g_KOI8LetterIndex[32];
 // What each byte adds to the counts of D0, D1, 80..9F and B0..CF, as four 16-bit fields.
 extern const uint64_t g_DetectCountStep[256];
 
-// nFirst and nSecond are letter indexes 0..31. With nMark 1 the pair is looked up in the
-// bitmap pSeen (the layout of g_BigramTable, all bits set at the start): 0 if its bit is clear
-// already (met before), else the bit is cleared. Returns 1 when g_BigramTable admits the pair,
-// 2 when it rejects it. With nMark 0, pSeen is not used and may be null.
-SKRIB_ALWAYS_INLINE int TestBigram(int nFirst, int nSecond, int nMark, uint8_t* pSeen)
+// True when g_BigramTable admits the pair of letter indexes nFirst, nSecond (0..31).
+SKRIB_ALWAYS_INLINE bool AdmitsBigram(int nFirst, int nSecond)
 {
-    const int nByte = 4 * nFirst + nSecond / 8;
-    const uint8_t nMask = static_cast<uint8_t>(0x80 >> (nSecond % 8));
-    if (nMark)
-    {
-        if (!(pSeen[nByte] & nMask))
-            return 0;
-        pSeen[nByte] = static_cast<uint8_t>(pSeen[nByte] & ~nMask);
-    }
-    return (g_BigramTable[nByte] & nMask) ? 1 : 2;
+    return (g_BigramTable[4 * nFirst + nSecond / 8] & (0x80 >> (nSecond % 8))) != 0;
 }
+
+// ё and Ё of KOI8-R (A3, B3; box pieces in the BK set), and a byte that may be a letter on
+// either side of them (C0..FF).
+inline bool IsKoi8YoByte(int b) { return b == 0xA3 || b == 0xB3; }
+inline bool IsKoi8LetterByte(int b) { return b >= 0xC0; }
 
 // The mark at the start of a file, given its first nCount bytes (up to 3): ENC_UTF16LE for
 // FF FE, ENC_UTF8 for EF BB BF, ENC_AUTO for neither. Only the bytes given take part.
@@ -61,12 +55,9 @@ public:
         CountByte(g);
         m_Utf8.Feed(g);
         CountPairs(m_nPrevious, g);
-        // ё and Ё of KOI8-R (A3, B3; box pieces in the BK set) between two letter bytes.
-        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
         m_nOddZeroOr4 += (m_nFed & 1) & (g == 0 || g == 4);
         ++m_nFed;
-        m_nBeforePrevious = m_nPrevious;
-        m_nPrevious = g;
+        MeetsKoi8Yo(g);                      // the ё sign, and g becomes the byte before
     }
     // The bytes from p on, until nSize are examined or the detector is saturated; returns how
     // many it examined. The same as Feed byte by byte, with the common cases in a hurry, in
@@ -100,9 +91,9 @@ public:
     bool IsSaturated() const { return m_bSaturated; }
     // After the statistics have stopped, the bytes that follow, for ё and Ё of KOI8-R alone:
     // true once an A3 or B3 stands between two bytes C0..FF.
-    bool MeetsKoi8Yo(uint8_t g)
+    SKRIB_ALWAYS_INLINE bool MeetsKoi8Yo(uint8_t g)
     {
-        m_bKoi8Yo |= (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0 && g >= 0xC0;
+        m_bKoi8Yo |= IsKoi8YoByte(m_nPrevious) && IsKoi8LetterByte(m_nBeforePrevious) && IsKoi8LetterByte(g);
         m_nBeforePrevious = m_nPrevious;
         m_nPrevious = g;
         return m_bKoi8Yo;
@@ -132,7 +123,7 @@ public:
             const uint8_t* const q = pA3 < pB3 ? pA3 : pB3;
             if (q == pMiddleEnd)
                 break;
-            if (q[-1] >= 0xC0 && q[1] >= 0xC0)
+            if (IsKoi8LetterByte(q[-1]) && IsKoi8LetterByte(q[1]))
             {
                 m_bKoi8Yo = true;
                 return true;
@@ -143,7 +134,7 @@ public:
         m_nPrevious = pEnd[-1];
         return false;
     }
-    // The verdict, ENC_KOI8R .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
+    // The verdict, ENC_BK_SET .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
     // the detector saturated counts, though it was not examined). Inline, as the rest: a
     // detector whose address never leaves its function keeps its counters in registers.
     int Decide(uint64_t nByteCount) const
@@ -169,7 +160,7 @@ public:
             return ENC_OEM866;
         if (nScore1251 >= nScoreKOI8)
             return ENC_WIN1251;
-        return m_bKoi8Yo ? ENC_KOI8_R : ENC_KOI8R;
+        return m_bKoi8Yo ? ENC_KOI8_R : ENC_BK_SET;
     }
 
 private:
@@ -185,7 +176,7 @@ private:
         const size_t nStart = i;
         if (m_nPrevious >= 0xC0)             // a two-byte sequence would pair with it
             return i;
-        bool bTrailYo = (m_nPrevious == 0xA3 || m_nPrevious == 0xB3) && m_nBeforePrevious >= 0xC0;
+        bool bTrailYo = IsKoi8YoByte(m_nPrevious) && IsKoi8LetterByte(m_nBeforePrevious);
         bool bYo = false, bMultiByte = false;
         uint64_t nPacked = 0;
         int nUntilFlush = 8192;
@@ -213,7 +204,7 @@ private:
                 break;
             const int t = p[i + 1];
             bYo |= bTrailYo;                  // ё of KOI8-R before this lead, after a lead
-            bTrailYo = t == 0xA3 || t == 0xB3;
+            bTrailYo = IsKoi8YoByte(t);
             nPacked += g_DetectCountStep[g] + g_DetectCountStep[t];
             bMultiByte = true;
             i += 2;
@@ -290,7 +281,7 @@ private:
             {
                 m_aMet866[nFirst] |= nBit;
                 m_bSaturated |= ++m_nPairs866 >= MAX_PAIRS;
-                if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+                if (!AdmitsBigram(nFirst, nSecond))
                     ++m_nBad866;
             }
         }
@@ -301,10 +292,10 @@ private:
             if (m_aMetUpper[nFirst] & nBit)
                 return;
             m_aMetUpper[nFirst] |= nBit;
-            if (TestBigram(nFirst, nSecond, 0, nullptr) == 2)
+            if (!AdmitsBigram(nFirst, nSecond))
                 ++m_nBad1251;
             m_bSaturated |= ++m_nPairsUpper >= MAX_PAIRS;
-            if (TestBigram(g_KOI8LetterIndex[nFirst], g_KOI8LetterIndex[nSecond], 0, nullptr) == 2)
+            if (!AdmitsBigram(g_KOI8LetterIndex[nFirst], g_KOI8LetterIndex[nSecond]))
                 ++m_nBadKOI8;
         }
     }
@@ -354,7 +345,7 @@ template <class TNextSpan>
 int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TNextSpan nextSpan)
 {
     const int nResult = detector.Decide(nCount);
-    if (nResult != ENC_KOI8R || nHeld < 0)
+    if (nResult != ENC_BK_SET || nHeld < 0)
         return nResult;
     if (detector.MeetsKoi8Yo(static_cast<uint8_t>(nHeld)))
         return ENC_KOI8_R;

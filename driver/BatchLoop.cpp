@@ -3,22 +3,15 @@
 
 #include <vector>
 
-#include <sys/stat.h>
-
-#include "driver/Batch.h"
+#include "driver/ConvertFile.h"
 #include "driver/FileList.h"
-#include "driver/RunFiles.h"
+#include "driver/RunRecord.h"
 #include "driver/StandardInput.h"
+#include "io/SystemCalls.h"
 #include "streams/AscNames.h"
 #include "streams/Console.h"
 
 namespace {
-bool Exists(const CFileName& strName)
-{
-    struct stat st;
-    return lstat(strName.c_str(), &st) == 0;
-}
-
 struct CRefusal
 {
     std::string m_strReason;      // empty: the file is converted
@@ -26,22 +19,22 @@ struct CRefusal
 };
 
 // Why this file is not converted, found before its conversion starts.
-CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunFiles& files)
+CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunRecord& record)
 {
     const bool bAscSet = FindMode(params.m_chOutMode)->m_bFileSet;
-    const std::string strReason = files.CheckOutput(params.m_strOutName, bAscSet);
+    const std::string strReason = record.CheckOutput(params.m_strOutName, bAscSet);
     if (!strReason.empty())
         return {strReason};
     const CFileName strWritten = bAscSet ? MakeAscHeaderName(MakeAscWriterBase(params.m_strOutName))
                                          : params.m_strOutName;
-    if (options.m_bNoClobber && Exists(strWritten))
+    if (options.m_bNoClobber && NameExists(strWritten))
         return {"exists: left as it is (--no-clobber)", false};
     return {};
 }
 
 // One file: its line, then the conversion or the refusal. True when it was converted. The
 // output of standard input ("-"), and of every file with -c, is standard output ("-").
-bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& files,
+bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
                 const CFileName& strName)
 {
     CFileRoute route;
@@ -65,7 +58,7 @@ bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& file
             return false;
         }
     }
-    const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, files);
+    const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);
     if (!refusal.m_strReason.empty())
     {
         if (refusal.m_bError)
@@ -76,7 +69,7 @@ bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& file
     if (!ConvertFile(params, route))
         return false;
     if (!route.bToStandardOutput)
-        files.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
+        record.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
     return true;
 }
 } // namespace
@@ -84,14 +77,14 @@ bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunFiles& file
 CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs)
 {
     std::vector<CFileList> lists;
-    CRunFiles files;
+    CRunRecord record;
     for (int i = 0; i < nArgs; ++i)
     {
         lists.push_back(ExpandArgument(ppArgs[i]));
         for (const CFileName& strName : lists.back().m_Files)
             if (!IsStandardStream(strName))
-                files.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
+                record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
     }
     return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
-                             { return ConvertOne(params, options, files, strName); });
+                             { return ConvertOne(params, options, record, strName); });
 }

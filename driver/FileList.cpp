@@ -4,30 +4,18 @@
 #include "driver/FileList.h"
 
 #include "driver/StandardInput.h"
+#include "io/SystemCalls.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <glob.h>
-#include <sys/stat.h>
 
 namespace {
-bool Exists(const CFileName& strPath)        // a dangling link exists too
-{
-    struct stat st;
-    return lstat(strPath.c_str(), &st) == 0;
-}
-
-bool IsDirectory(const CFileName& strPath)
-{
-    struct stat st;
-    return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void AddUnlessDirectory(CFileList& list, const CFileName& strPath)
 {
     list.m_bMatched = true;
-    if (!IsDirectory(strPath))
+    if (!LeadsToDirectory(strPath))
         list.m_Files.push_back(strPath);
 }
 
@@ -54,7 +42,7 @@ bool MatchInDirectory(const CFileName& strArg, std::vector<CFileName>& names, bo
         bMatched = true;
         const CFileName strName = strPrefix + pEntry->d_name;
         const bool bDirectory = pEntry->d_type == DT_DIR
-            || ((pEntry->d_type == DT_LNK || pEntry->d_type == DT_UNKNOWN) && IsDirectory(strName));
+            || ((pEntry->d_type == DT_LNK || pEntry->d_type == DT_UNKNOWN) && LeadsToDirectory(strName));
         if (!bDirectory)
             names.push_back(strName);
     }
@@ -74,7 +62,7 @@ CFileList ExpandArgument(const std::string& strArg)
         list.m_Files.push_back(strArg);
         return list;
     }
-    if (Exists(strArg))
+    if (NameExists(strArg))
     {
         AddUnlessDirectory(list, strArg);
         return list;

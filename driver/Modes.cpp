@@ -27,7 +27,7 @@ const CMode g_Modes[] =
     {'8', "Unicode UTF-8",    ".txt",  nullptr,                    MakeWinFile<ENC_UTF8>,     ConvertToWin,      "",  false},
     {'W', "Windows 1251",     ".txt",  MakeWinFile<ENC_WIN1251>,   MakeWinFile<ENC_WIN1251>,  ConvertToWin,      "",  false},
     {'O', "OEM CP-866",       ".txt",  MakeWinFile<ENC_OEM866>,    MakeWinFile<ENC_OEM866>,   ConvertToWin,      "",  false},
-    {'K', "KOI8R",            ".txt",  MakeWinFile<ENC_KOI8R>,     MakeWinFile<ENC_KOI8R>,    ConvertToWin,      "",  false},
+    {'K', "KOI8R",            ".txt",  MakeWinFile<ENC_BK_SET>,    MakeWinFile<ENC_BK_SET>,   ConvertToWin,      "",  false},
     {'R', "KOI8-R",           ".txt",  MakeWinFile<ENC_KOI8_R>,    MakeWinFile<ENC_KOI8_R>,   ConvertToWin,      "",  false},
     {'E', "Edasp",            ".edp",  MakeBKFile<RUN_EDASP>,      MakeBKFile<RUN_EDASP>,     ConvertToEdasp,    "",  false},
     {'V', "Vortex",           ".vxt",  MakeBKFile<RUN_VORTEX>,     MakeBKFile<RUN_VORTEX>,    ConvertToVortex,   "",  false},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <getopt.h>
 
+#include "io/BaseFile.h"
 #include "streams/Console.h"
 
 #ifndef SKRIB_VERSION
@@ -82,7 +83,7 @@ void TakeModeLetter(const char* szArg, bool bInput, uint16_t& chMode)
 }
 
 // A decimal number as atoi reads it: white space, a sign, digits up to the first other
-// character; no digits give 0. What is not a clean number from 2 to 16 is named on stderr.
+// character; no digits give 0. What is not a clean tab width (IsTabWidth) is named on stderr.
 int ParseTabWidth(const char* szArg, CRunOptions& options)
 {
     char* pEnd = nullptr;
@@ -92,8 +93,9 @@ int ParseTabWidth(const char* szArg, CRunOptions& options)
     const std::string strQuoted = std::string("tab width '") + szArg + "'";
     if (pEnd == szArg)
         ConsoleWarning(strQuoted + " is not a number: ignored");
-    else if (nWidth < 2 || nWidth > 16)
-        ConsoleWarning(strQuoted + " is outside 2..16: ignored");
+    else if (!IsTabWidth(nWidth))
+        ConsoleWarning(strQuoted + " is outside " + std::to_string(MIN_TAB_WIDTH) + ".."
+                       + std::to_string(MAX_TAB_WIDTH) + ": ignored");
     else if (*pEnd)
         ConsoleWarning(strQuoted + " taken as " + std::to_string(nWidth));
     else

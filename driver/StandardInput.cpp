@@ -10,39 +10,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/SystemCalls.h"
+
 const char g_szStandardStream[] = "-";
 
 namespace {
-constexpr size_t SPOOL_BLOCK = 128 * 1024;
-
-std::string Describe(int nError)
-{
-    const char* szText = strerrordesc_np(nError);
-    return szText ? szText : "error " + std::to_string(nError);
-}
+constexpr ptrdiff_t SPOOL_BLOCK = 128 * 1024;
 
 // All of fdFrom into fdTo; false with errno set.
 bool Copy(int fdFrom, int fdTo)
 {
-    std::unique_ptr<char[]> pBlock(new char[SPOOL_BLOCK]);
+    std::unique_ptr<uint8_t[]> pBlock(new uint8_t[SPOOL_BLOCK]);
     for (;;)
     {
-        const ssize_t n = read(fdFrom, pBlock.get(), SPOOL_BLOCK);
-        if (n == 0)
-            return true;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const ssize_t n = ReadSome(fdFrom, pBlock.get(), SPOOL_BLOCK);
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(fdTo, pBlock.get(), n))
             return false;
-        for (ssize_t nDone = 0; nDone < n;)
-        {
-            const ssize_t m = write(fdTo, pBlock.get() + nDone, static_cast<size_t>(n - nDone));
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                return false;
-            nDone += m;
-        }
     }
 }
 
@@ -72,10 +57,10 @@ int GetStandardInputFile(std::string& strReason)
         if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
             s_fd = STDIN_FILENO;   // a file given as it is, from its start
         else if ((s_fd = CreateUnnamedFile()) < 0)
-            s_strReason = "standard input cannot be kept: " + Describe(errno);
+            s_strReason = "standard input cannot be kept: " + ErrnoText(errno);
         else if (!Copy(STDIN_FILENO, s_fd))
         {
-            s_strReason = "standard input could not be read whole: " + Describe(errno);
+            s_strReason = "standard input could not be read whole: " + ErrnoText(errno);
             close(s_fd);
             s_fd = -1;
         }

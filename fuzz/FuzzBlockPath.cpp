@@ -10,15 +10,15 @@
 
 #include "FuzzDir.h"
 #include "FuzzFail.h"
-#include "support/FileBytes.h"
 #include "convert/BlockCodecs.h"
 #include "convert/Converters.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
+#include "support/FileBytes.h"
 
 namespace {
-const int g_Encodings[] = {ENC_AUTO, ENC_KOI8R, ENC_OEM866, ENC_WIN1251, ENC_UTF8, ENC_UTF16LE, ENC_KOI8_R};
-const int g_WriterEncodings[] = {ENC_UTF16LE, ENC_UTF8, ENC_WIN1251, ENC_OEM866, ENC_KOI8R, ENC_KOI8_R};
+const int g_Encodings[] = {ENC_AUTO, ENC_BK_SET, ENC_OEM866, ENC_WIN1251, ENC_UTF8, ENC_UTF16LE, ENC_KOI8_R};
+const int g_WriterEncodings[] = {ENC_UTF16LE, ENC_UTF8, ENC_WIN1251, ENC_OEM866, ENC_BK_SET, ENC_KOI8_R};
 
 std::string Convert(uint8_t nReader, uint8_t nWriter, bool bBlocks, size_t nSpan)
 {

@@ -14,7 +14,7 @@
 #include "support/TextPicture.h"
 
 namespace {
-const int g_WinEncodings[] = {ENC_UTF16LE, ENC_AUTO, ENC_KOI8R, ENC_OEM866, ENC_WIN1251, ENC_UTF8};
+const int g_WinEncodings[] = {ENC_UTF16LE, ENC_AUTO, ENC_BK_SET, ENC_OEM866, ENC_WIN1251, ENC_UTF8};
 
 // A text that ConvertToWin expands past this many code units (run codes make up to 4680
 // blanks of each byte) goes through ConvertToWin into UTF-16LE alone: the other roads would

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/SystemCalls.h"
+
 namespace {
 constexpr ptrdiff_t BUFFER_SIZE = 128 * 1024;
 
@@ -55,35 +57,6 @@ std::unique_ptr<uint8_t[]> TakeBuffer()
     g_FreeBuffers.pop_back();
     return pBuffer;
 }
-
-// Up to nSize bytes; 0 at the end of the file, -1 on an error. An interrupted call is retried.
-ssize_t ReadSome(int fd, uint8_t* pBuffer, ptrdiff_t nSize)
-{
-    ssize_t n;
-    do
-        n = read(fd, pBuffer, static_cast<size_t>(nSize));
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
-// All nSize bytes, or false with errno set. A device that takes nothing (0 bytes written)
-// fails too, as a full one.
-bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
-{
-    while (nSize > 0)
-    {
-        const ssize_t n = write(fd, pBytes, static_cast<size_t>(nSize));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ENOSPC;
-        if (n <= 0)
-            return false;
-        pBytes += n;
-        nSize -= n;
-    }
-    return true;
-}
 } // namespace
 
 CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
@@ -101,7 +74,7 @@ int CBaseFile::GetTab() const { return m_nTab; }
 
 void CBaseFile::SetTab(int n)
 {
-    if (n >= 2 && n <= 16)
+    if (IsTabWidth(n))
         m_nTab = n;
 }
 
@@ -113,11 +86,7 @@ void CBaseFile::SetErrorFromErrno(int nError)
     {
     case EISDIR: m_strError = "is a directory"; break;
     case ENODEV: m_strError = "not a regular file"; break;
-    default:
-    {
-        const char* szText = strerrordesc_np(nError);   // English, whatever the locale
-        m_strError = szText ? szText : "error " + std::to_string(nError);
-    }
+    default: m_strError = ErrnoText(nError); break;
     }
 }
 

@@ -21,6 +21,12 @@ enum ERunFormat
     RUN_VORTEX,   // bijective base 8, least significant digit first: 1, 1, 1 is 73 blanks
 };
 
+// The tab widths that a reader takes from the command line (-t); without one, Windows text
+// reads with 4 and every other stream with 8.
+constexpr int MIN_TAB_WIDTH = 2;
+constexpr int MAX_TAB_WIDTH = 16;
+inline bool IsTabWidth(int n) { return n >= MIN_TAB_WIDTH && n <= MAX_TAB_WIDTH; }
+
 // A stream reads or writes its file through a buffer of its own over the file descriptor: the
 // byte calls of the derived streams are a pointer step, and a Seek inside the buffer (the Vortex
 // look-ahead goes back a few bytes at every line end) costs no system call. A writer writes a
@@ -36,7 +42,7 @@ public:
 
     virtual const CFileName& GetFileName() const;
     virtual int GetTab() const;
-    virtual void SetTab(int n);                   // kept only for 2 <= n <= 16
+    virtual void SetTab(int n);                   // kept only where IsTabWidth(n)
     virtual bool Open(bool bWrite);               // false: a usable stream overrides it
     virtual void Close();                         // safe to call repeatedly; a writer flushes and
                                                   // puts its file in place
@@ -53,8 +59,11 @@ public:
     virtual bool IsEOF() { return m_bEOF; }
 
     ERunFormat GetRunFormat() const { return m_nRunFormat; }
+    // A writer that stores a tab as a tab (a Windows text in the form that asks for it): the
+    // converter then writes a tab read as a tab instead of the spaces to the next stop.
+    virtual bool KeepsTabs() const { return false; }
 
-    // Block access, for a converter that moves many bytes at once (convert/BlockCopy.h).
+    // Block access, for a converter that moves many bytes at once (its block paths).
     // A reader's bytes not read yet, [return value, pEnd): refilled from the file when all are
     // read; null at the end of the file (IsEOF true then, as after a failed ReadChar).
     const uint8_t* PeekBytes(const uint8_t*& pEnd)

@@ -16,6 +16,8 @@
 namespace {
 constexpr size_t MAX_NAME_IN_TEMP = 200;   // of the final name, so the temporary one fits NAME_MAX
 constexpr int TEMP_TRIES = 100;
+constexpr char SET_HEADER_SUFFIX[] = ".h";   // of a set's temporary files, after its prefix
+constexpr char SET_CHUNK_SUFFIX[] = ".";     // and the chunk's number
 
 // The mode a plain create gives: 0666 less the umask, read once.
 mode_t DefaultMode()
@@ -119,6 +121,13 @@ CFileName MakeTemporaryName(const CFileName& strFinal)
     return strFinal.substr(0, nBase) + "." + strName + ".skrib-" + s_strPid + "-" + RandomSuffix();
 }
 
+CFileName MakeSetHeaderTemp(const CFileName& strPrefix) { return strPrefix + SET_HEADER_SUFFIX; }
+
+CFileName MakeSetChunkTemp(const CFileName& strPrefix, int nChunk)
+{
+    return strPrefix + SET_CHUNK_SUFFIX + std::to_string(nChunk);
+}
+
 int CreateTemporaryFile(const CFileName& strTemp, const CFileName& strFinal)
 {
     struct stat st;
@@ -150,7 +159,7 @@ int CreateRegisteredTemporary(const struct stat* pFinal, const CFileName& strNam
     {
         const CFileName strName = MakeTemporaryName(strNameFrom);
         const int nClaimed = bSet ? RegisterTemporarySet(strName) : RegisterTemporaryFile(strName);
-        const int fd = CreateTemporaryFile(bSet ? strName + ".h" : strName, pFinal);
+        const int fd = CreateTemporaryFile(bSet ? MakeSetHeaderTemp(strName) : strName, pFinal);
         if (fd >= 0)
         {
             strTemp = strName;
@@ -205,9 +214,7 @@ bool COutputFile::Commit()
         errno = nError;
         return false;
     }
-    ReleaseTemporarySlot(m_nSlot);
-    m_nSlot = -1;
-    m_strTemp.clear();
+    ForgetTemporary(m_nSlot, m_strTemp);
     return true;
 }
 
@@ -217,9 +224,7 @@ void COutputFile::Discard()
         return;
     const int nError = errno;
     unlink(m_strTemp.c_str());
-    ReleaseTemporarySlot(m_nSlot);
-    m_nSlot = -1;
-    m_strTemp.clear();
+    ForgetTemporary(m_nSlot, m_strTemp);
     errno = nError;
 }
 
@@ -239,6 +244,13 @@ void ReleaseTemporarySlot(int nSlot)
         g_Slots[nSlot].m_nState = SLOT_FREE;
 }
 
+void ForgetTemporary(int& nSlot, CFileName& strTemp)
+{
+    ReleaseTemporarySlot(nSlot);
+    nSlot = -1;
+    strTemp.clear();
+}
+
 void RemoveTemporaryFiles()
 {
     char szPath[SLOT_PATH + 24];
@@ -248,11 +260,11 @@ void RemoveTemporaryFiles()
             unlink(slot.m_szPath);
         else if (slot.m_nState == SLOT_SET)
         {
-            Compose(szPath, slot.m_szPath, ".h", -1);
+            Compose(szPath, slot.m_szPath, SET_HEADER_SUFFIX, -1);
             unlink(szPath);
             for (long k = 0; k < slot.m_nCount; ++k)
             {
-                Compose(szPath, slot.m_szPath, ".", k);
+                Compose(szPath, slot.m_szPath, SET_CHUNK_SUFFIX, k);
                 unlink(szPath);
             }
         }

@@ -20,6 +20,11 @@ CFileName MakeTemporaryName(const CFileName& strFinal);
 int CreateTemporaryFile(const CFileName& strTemp, const CFileName& strFinal);
 int CreateTemporaryFile(const CFileName& strTemp, const struct stat* pFinal);
 
+// The temporary files of a set whose temporary name is strPrefix: PREFIX ".h" for its header,
+// PREFIX "." k for its chunk k.
+CFileName MakeSetHeaderTemp(const CFileName& strPrefix);
+CFileName MakeSetChunkTemp(const CFileName& strPrefix, int nChunk);
+
 // Creates a new temporary file beside strFinal under a fresh name, registered for removal
 // before it exists. With bSet the name is a set's prefix (from strNameFrom, its base) and the
 // file created is PREFIX ".h"; else it is the file's own name. Returns the descriptor, and
@@ -67,6 +72,9 @@ int RegisterTemporaryFile(const CFileName& strPath);   // the slot, or -1 when n
 int RegisterTemporarySet(const CFileName& strPrefix);
 void SetTemporarySetCount(int nSlot, int nCount);
 void ReleaseTemporarySlot(int nSlot);
+// Once an output's temporary files are renamed or removed: releases its slot (nSlot becomes -1)
+// and empties its temporary name.
+void ForgetTemporary(int& nSlot, CFileName& strTemp);
 
 // Removes every registered temporary file. Async-signal-safe: only unlink(2) and the stack.
 void RemoveTemporaryFiles();

@@ -33,12 +33,7 @@ ELevel GetProcessorLevel()
     return LEVEL_NONE;
 }
 
-// A kernel's signature, for each kind of block path tables; and the kernels that take nothing.
-template <class TTables>
-using FKernel = size_t (*)(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
-using FBKKernel = size_t (*)(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
-using FScan = size_t (*)(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&);
-
+// The kernels that take nothing.
 template <class TTables>
 size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
@@ -47,11 +42,11 @@ size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, boo
 // The kernels of one level.
 struct CKernels
 {
-    FKernel<CByteKernelTables> m_fnByte = RunNoKernel<CByteKernelTables>;
-    FKernel<CUtf8KernelTables> m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
-    FKernel<CUnicodeKernelTables> m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
-    FBKKernel m_fnBK = RunNoBKKernel;
-    FScan m_fnScan = ScanNoBytes;
+    TBlockKernel<CByteKernelTables>* m_fnByte = RunNoKernel<CByteKernelTables>;
+    TBlockKernel<CUtf8KernelTables>* m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
+    TBlockKernel<CUnicodeKernelTables>* m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
+    TBKKernel* m_fnBK = RunNoBKKernel;
+    TScanKernel* m_fnScan = ScanNoBytes;
     size_t m_nPays = 0;
     int m_nLevel = LEVEL_NONE;
 

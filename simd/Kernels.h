@@ -105,6 +105,12 @@ struct CCommonByteCounts
 size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
                        bool& bYo, bool& bMultiByte);
 
+// The kernels' signatures, for the dispatcher and the kernels of each instruction set.
+template <class TTables>
+using TBlockKernel = size_t(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
+using TBKKernel = size_t(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
+using TScanKernel = size_t(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&);
+
 // ---- The level: "avx512", "avx2" or "none", one for every kernel. ----
 
 // The level in use. At the first use the best that this build and processor have is chosen,

@@ -29,21 +29,10 @@ inline bool HasAvx512Set()
 // stores reach beyond.
 constexpr ptrdiff_t STEP_ROOM = 256;
 
-size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
-                         uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
-size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p, size_t nSize,
-                         uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
-size_t ScanCommonBytesAvx2(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                           bool& bTrailYo, bool& bYo, bool& bMultiByte);
-
-size_t RunByteKernelAvx512(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
-                           uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
-size_t RunUtf8KernelAvx512(const CUtf8KernelTables& t, const uint8_t* p, size_t nSize,
-                           uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
-size_t RunUnicodeKernelAvx512(const CUnicodeKernelTables& t, const uint8_t* p, size_t nSize,
-                              uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn);
-size_t RunBKKernelAvx512(const CBKKernelTables& t, const uint8_t* p, size_t nSize,
-                         uint8_t*& pOut);
-size_t ScanCommonBytesAvx512(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                             bool& bTrailYo, bool& bYo, bool& bMultiByte);
+// The kernels of each set, with the signatures of those of simd/Kernels.h.
+TBlockKernel<CByteKernelTables> RunByteKernelAvx2, RunByteKernelAvx512;
+TBlockKernel<CUtf8KernelTables> RunUtf8KernelAvx2, RunUtf8KernelAvx512;
+TBlockKernel<CUnicodeKernelTables> RunUnicodeKernelAvx512;
+TBKKernel RunBKKernelAvx512;
+TScanKernel ScanCommonBytesAvx2, ScanCommonBytesAvx512;
 #endif

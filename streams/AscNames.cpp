@@ -5,6 +5,8 @@
 
 namespace {
 constexpr size_t BASE_CHARS = 6;
+constexpr char FILE_SUFFIX[] = ".bin";      // of the header and of every chunk
+constexpr char CHUNK_MARK[] = " #";        // between the base and a chunk's number
 
 // Where the last path component of strName begins.
 size_t LastComponent(const CFileName& strName)
@@ -75,17 +77,34 @@ bool MakeAscReaderBase(const CFileName& strHeader, CFileName& strBase)
 {
     const size_t nDot = strHeader.rfind('.');
     // A '.' of a directory leaves a '/' in the part compared, so it never passes.
-    if (nDot == CFileName::npos || strHeader.compare(nDot, CFileName::npos, ".bin") != 0)
+    if (nDot == CFileName::npos || strHeader.compare(nDot, CFileName::npos, FILE_SUFFIX) != 0)
         return false;
     strBase = strHeader.substr(0, nDot);
     return true;
 }
 
-CFileName MakeAscHeaderName(const CFileName& strBase) { return strBase + ".bin"; }
+CFileName MakeAscHeaderName(const CFileName& strBase) { return strBase + FILE_SUFFIX; }
 
 CFileName MakeAscChunkName(const CFileName& strBase, int nChunk)
 {
     char szNumber[16];
     snprintf(szNumber, sizeof szNumber, "%03d", nChunk);
-    return strBase + " #" + szNumber + ".bin";
+    return strBase + CHUNK_MARK + szNumber + FILE_SUFFIX;
+}
+
+bool IsAscSetFile(const CFileName& strPath, const CFileName& strBase)
+{
+    if (strPath.compare(0, strBase.size(), strBase) != 0)
+        return false;
+    const CFileName strRest = strPath.substr(strBase.size());
+    if (strRest == FILE_SUFFIX)
+        return true;
+    const size_t nMark = sizeof(CHUNK_MARK) - 1, nSuffix = sizeof(FILE_SUFFIX) - 1;
+    if (strRest.size() < nMark + 1 + nSuffix || strRest.compare(0, nMark, CHUNK_MARK) != 0
+        || strRest.compare(strRest.size() - nSuffix, nSuffix, FILE_SUFFIX) != 0)
+        return false;
+    for (size_t i = nMark; i + nSuffix < strRest.size(); ++i)
+        if (strRest[i] < '0' || strRest[i] > '9')
+            return false;
+    return true;
 }

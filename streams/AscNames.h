@@ -14,3 +14,7 @@ bool MakeAscReaderBase(const CFileName& strHeader, CFileName& strBase);
 
 CFileName MakeAscHeaderName(const CFileName& strBase);            // "<base>.bin"
 CFileName MakeAscChunkName(const CFileName& strBase, int nChunk); // "<base> #007.bin", "#1000"
+
+// True when strPath names a file of the set strBase: its header or a chunk of any number
+// ("<base> #<digits>.bin").
+bool IsAscSetFile(const CFileName& strPath, const CFileName& strBase);

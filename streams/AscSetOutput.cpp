@@ -7,21 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "streams/AscNames.h"
 #include "io/BaseFile.h"
 #include "io/OutputFile.h"
+#include "io/SystemCalls.h"
+#include "streams/AscNames.h"
 
 namespace {
-bool IsDirectory(const CFileName& strPath)
-{
-    struct stat st;
-    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Why a file of the set cannot take the name strFinal, or empty.
 std::string Obstacle(const CFileName& strFinal)
 {
-    if (IsDirectory(strFinal))
+    if (NameIsDirectory(strFinal))
         return "is a directory";
     if (CBaseFile::IsBeingRead(strFinal))
         return "would replace a file being read";
@@ -32,8 +27,7 @@ std::string Why(int nError)
 {
     if (nError == EISDIR || nError == ENOTEMPTY || nError == EEXIST)
         return "is a directory";
-    const char* szText = strerrordesc_np(nError);
-    return szText ? szText : "error " + std::to_string(nError);
+    return ErrnoText(nError);
 }
 
 std::string ChunkFailed(int nChunk, const std::string& strWhy)
@@ -44,7 +38,7 @@ int CAscSetOutput::CreateHeader(const CFileName& strBase)
 {
     Discard();
     const CFileName strFinal = MakeAscHeaderName(strBase);
-    if (IsDirectory(strFinal))
+    if (NameIsDirectory(strFinal))
     {
         errno = EISDIR;
         return -1;
@@ -110,9 +104,7 @@ bool CAscSetOutput::Commit(std::string& strReason)
             || unlink(strStale.c_str()) != 0)
             break;
     }
-    ReleaseTemporarySlot(m_nSlot);
-    m_nSlot = -1;
-    m_strPrefix.clear();
+    ForgetTemporary(m_nSlot, m_strPrefix);
     return true;
 }
 
@@ -124,8 +116,6 @@ void CAscSetOutput::Discard()
     unlink(HeaderTemp().c_str());
     for (int k = 0; k < m_nChunks; ++k)
         unlink(ChunkTemp(k).c_str());
-    ReleaseTemporarySlot(m_nSlot);
-    m_nSlot = -1;
-    m_strPrefix.clear();
+    ForgetTemporary(m_nSlot, m_strPrefix);
     errno = nError;
 }

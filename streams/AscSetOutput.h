@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/FileName.h"
+#include "io/OutputFile.h"
 
 class CAscSetOutput
 {
@@ -26,8 +27,8 @@ public:
     bool IsPending() const { return !m_strPrefix.empty(); }
 
 private:
-    CFileName HeaderTemp() const { return m_strPrefix + ".h"; }
-    CFileName ChunkTemp(int nChunk) const { return m_strPrefix + "." + std::to_string(nChunk); }
+    CFileName HeaderTemp() const { return MakeSetHeaderTemp(m_strPrefix); }
+    CFileName ChunkTemp(int nChunk) const { return MakeSetChunkTemp(m_strPrefix, nChunk); }
 
     CFileName m_strBase;
     CFileName m_strPrefix;   // of the temporary names; empty when nothing waits

@@ -1,8 +1,8 @@
 // streams/BKASCFile.cpp: reading and writing BASIC ASC file sets chunk by chunk.
 #include "streams/BKASCFile.h"
 
-#include "streams/AscNames.h"
 #include "charset/BKCharset.h"
+#include "streams/AscNames.h"
 
 namespace {
 constexpr uint16_t LOAD_ADDRESS = 15854;   // 036756: where the BK loads every file of a set
@@ -23,8 +23,8 @@ CBKASCFile::~CBKASCFile() { Close(); }
 
 bool CBKASCFile::Open(bool bWrite)
 {
-    m_bEOF = false;
-    m_bWriting = false;
+    m_bTextEnded = false;
+    m_bSetOpen = false;
     m_bFlushFailed = false;
     m_nChunk = 0;
     m_nCount = 0;
@@ -76,7 +76,7 @@ bool CBKASCFile::OpenSet()
         return false;
     }
     ClearErrorReason();
-    m_bWriting = true;
+    m_bSetOpen = true;
     return true;
 }
 
@@ -95,9 +95,9 @@ bool CBKASCFile::OpenChunk()
 void CBKASCFile::Close()
 {
     CBaseFile::Close();
-    if (!m_bWriting)
+    if (!m_bSetOpen)
         return;
-    m_bWriting = false;
+    m_bSetOpen = false;
     std::string strReason;
     if (m_bFlushFailed)
         m_Set.Discard();
@@ -115,14 +115,14 @@ int CBKASCFile::NextByte()
         if (!OpenChunk())
         {
             ClearErrorReason();   // a missing or foreign chunk is the end of the text
-            m_bEOF = true;
+            m_bTextEnded = true;
             return -1;
         }
     }
     const int b = GetRawByte();
     if (b == EOF)
     {
-        m_bEOF = true;
+        m_bTextEnded = true;
         return -1;
     }
     ++m_nCount;
@@ -131,7 +131,7 @@ int CBKASCFile::NextByte()
 
 uint16_t CBKASCFile::ReadChar()
 {
-    if (m_bEOF)
+    if (m_bTextEnded)
         return END_BYTE;
     for (; m_nSkip > 0; --m_nSkip)   // bytes a Seek stepped over: not text, not even a 26
         if (NextByte() < 0)
@@ -139,7 +139,7 @@ uint16_t CBKASCFile::ReadChar()
     const int b = NextByte();
     if (b < 0 || b == END_BYTE)
     {
-        m_bEOF = true;
+        m_bTextEnded = true;
         return END_BYTE;
     }
     return BKToUnicode(static_cast<uint8_t>(b));
@@ -155,7 +155,7 @@ bool CBKASCFile::WriteChar(uint16_t ch)
         return false;
     }
     if (ch == END_BYTE)
-        m_bEOF = true;
+        m_bTextEnded = true;
     m_Buffer[static_cast<size_t>(m_nCount++)] = ch == END_BYTE ? END_BYTE : UnicodeToBK(ch);
     return true;
 }
@@ -163,7 +163,7 @@ bool CBKASCFile::WriteChar(uint16_t ch)
 // The chunk goes to its temporary file; a chunk that cannot be written fails the whole set.
 bool CBKASCFile::FlushChunk()
 {
-    if (!m_bWriting || m_bFlushFailed)
+    if (!m_bSetOpen || m_bFlushFailed)
         return false;
     const int fd = m_Set.CreateChunk();
     if (fd >= 0)
@@ -232,4 +232,4 @@ int CBKASCFile::Seek(int64_t nOffset, int nOrigin)
     return 0;
 }
 
-bool CBKASCFile::IsEOF() { return m_bEOF; }
+bool CBKASCFile::IsEOF() { return m_bTextEnded; }

@@ -3,8 +3,8 @@
 // file starts with two words, the load address 15854 and the number of data bytes; a chunk
 // carries 256 bytes of text in the BK set, and the text ends with the byte 26.
 #pragma once
-#include "streams/AscSetOutput.h"
 #include "io/BaseFile.h"
+#include "streams/AscSetOutput.h"
 
 #include <array>
 
@@ -23,7 +23,7 @@ public:
     int64_t Tell() override;                      // position in the current chunk's data
     int Seek(int64_t nOffset, int nOrigin) override;   // counted from the current chunk's data
     bool IsEOF() override;                        // the end flag only, never the chunk file's end
-    virtual bool WriteWord(uint16_t w);           // low byte first
+    bool WriteWord(uint16_t w);                   // low byte first
 
     bool FlushChunk();                            // writes the buffer as the next chunk file
 
@@ -32,8 +32,8 @@ private:
     bool OpenChunk();                             // opens m_nChunk for reading, checks its words
     int NextByte();                               // the next data byte of the set, or -1 at its end
 
-    bool m_bEOF = false;
-    bool m_bWriting = false;                      // Open(true) succeeded: FlushChunk may create
+    bool m_bTextEnded = false;                    // the end byte 26 (or the set's end) read or written
+    bool m_bSetOpen = false;                      // Open(true) succeeded: FlushChunk may create
     CAscSetOutput m_Set;                          // the files written, until Close
     bool m_bFlushFailed = false;                  // a chunk could not be written: drop the rest
     int m_nChunk = 0;                             // the current chunk, from 0

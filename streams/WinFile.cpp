@@ -4,17 +4,14 @@
 
 #include "charset/BKCharset.h"
 #include "charset/CodePage.h"
-#include "streams/Console.h"
 #include "detect/Detect.h"
+#include "streams/Console.h"
 
 namespace {
-const uint8_t g_MarkUTF8[] = {0xEF, 0xBB, 0xBF};   // UTF-8 byte-order mark
-const uint8_t g_MarkUTF16[] = {0xFF, 0xFE};        // UTF-16LE byte-order mark
-
-bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_KOI8R && nEncoding <= ENC_KOI8_R; }
+bool IsKnownEncoding(int nEncoding) { return nEncoding >= ENC_BK_SET && nEncoding <= ENC_KOI8_R; }
 
 // The character of each byte of a KOI8R text: the BK set, except 0x7F, which stays U+007F.
-const uint16_t* GetKOI8Table()
+const uint16_t* GetBKSetTable()
 {
     struct CTable
     {
@@ -75,9 +72,9 @@ void CWinFile::PutMark()
     if (m_Form.m_bNoMark)
         return;
     if (m_nEncoding == ENC_UTF8)
-        PutBytes(g_MarkUTF8, sizeof(g_MarkUTF8));
+        PutBytes(UTF8_MARK, sizeof(UTF8_MARK));
     else if (m_nEncoding == ENC_UTF16LE)
-        PutBytes(g_MarkUTF16, sizeof(g_MarkUTF16));
+        PutBytes(UTF16LE_MARK, sizeof(UTF16LE_MARK));
 }
 
 // The output so far is dropped; the file starts again with its mark.
@@ -109,11 +106,11 @@ bool CWinFile::SelectCodePage()
 {
     m_pByteToUnicode = nullptr;
     m_pUnicodeToByte = nullptr;
-    m_bCrLf = m_nEncoding != ENC_KOI8R && !m_Form.m_bLineFeeds;
+    m_bCrLf = m_nEncoding != ENC_BK_SET && !m_Form.m_bLineFeeds;
     m_chInlineUTF8 = m_nEncoding == ENC_UTF8 ? INLINE_UTF8_LIMIT : 0;
-    if (m_nEncoding == ENC_KOI8R)
+    if (m_nEncoding == ENC_BK_SET)
     {
-        m_pByteToUnicode = GetKOI8Table();
+        m_pByteToUnicode = GetBKSetTable();
         m_pUnicodeToByte = g_BKConversion.GetToBKTable();
     }
     else if (m_nEncoding == ENC_OEM866 || m_nEncoding == ENC_WIN1251 || m_nEncoding == ENC_KOI8_R)
@@ -136,8 +133,8 @@ void CWinFile::SkipByteOrderMark()
     const bool bUTF8 = m_nEncoding == ENC_UTF8;
     if (!bUTF8 && m_nEncoding != ENC_UTF16LE)
         return;
-    const uint8_t* pMark = bUTF8 ? g_MarkUTF8 : g_MarkUTF16;
-    const size_t nLength = bUTF8 ? sizeof(g_MarkUTF8) : sizeof(g_MarkUTF16);
+    const uint8_t* pMark = bUTF8 ? UTF8_MARK : UTF16LE_MARK;
+    const size_t nLength = bUTF8 ? sizeof(UTF8_MARK) : sizeof(UTF16LE_MARK);
     for (size_t i = 0; i < nLength; ++i)
     {
         if (GetRawByte() != pMark[i])

@@ -3,9 +3,9 @@
 // mark of the Unicode encodings and stores a line feed as CR LF in every encoding but KOI8R,
 // unless the file's form (CTextForm) says otherwise.
 #pragma once
-#include "io/BaseFile.h"
 #include "charset/Encodings.h"
 #include "charset/Utf8.h"
+#include "io/BaseFile.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ struct CTextForm
 {
     bool m_bLineFeeds = false;    // a line feed is stored as LF alone
     bool m_bNoMark = false;       // no byte-order mark at the start
-    bool m_bTabs = false;         // a tab read is written as a tab (the converter asks for it)
+    bool m_bTabs = false;         // a tab read is written as a tab (the converter asks KeepsTabs)
 };
 
 class CWinFile final : public CBaseFile
@@ -45,6 +45,7 @@ public:
     // For a writer, before Open.
     void SetTextForm(const CTextForm& form) { m_Form = form; }
     const CTextForm& GetTextForm() const { return m_Form; }
+    bool KeepsTabs() const override { return m_Form.m_bTabs; }
 
     // For block copies, once Open has chosen the encoding: a single-byte encoding's tables (null
     // in UTF-8 and UTF-16LE), whether a line feed is stored as CR LF, and whether half of a

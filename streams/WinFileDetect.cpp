@@ -11,8 +11,8 @@
 #include "streams/WinFile.h"
 
 #include "charset/CodePage.h"
-#include "streams/Console.h"
 #include "detect/Detect.h"
+#include "streams/Console.h"
 
 namespace {
 bool IsUnicode(int nEncoding) { return nEncoding == ENC_UTF8 || nEncoding == ENC_UTF16LE; }

@@ -20,7 +20,7 @@ namespace {
 struct CReaderKind { const char* szName; int nEncoding; };
 const CReaderKind g_Readers[] =
 {
-    {"Cp1251", ENC_WIN1251}, {"Cp866", ENC_OEM866}, {"Koi8BK", ENC_KOI8R}, {"Koi8r", ENC_KOI8_R},
+    {"Cp1251", ENC_WIN1251}, {"Cp866", ENC_OEM866}, {"Koi8BK", ENC_BK_SET}, {"Koi8r", ENC_KOI8_R},
     {"Utf8", ENC_UTF8},      // no block path: the per-code path on both sides
 };
 const size_t g_Spans[] = {1, 2, 3, 4, 7, 16, SIZE_MAX};

@@ -26,7 +26,7 @@ struct CReaderKind { const char* szName; bool bBK; ERunFormat nFormat; int nEnco
 const CReaderKind g_Readers[] =
 {
     {"Cp1251", false, RUN_NONE, ENC_WIN1251}, {"Cp866", false, RUN_NONE, ENC_OEM866},
-    {"Koi8BK", false, RUN_NONE, ENC_KOI8R},   {"Koi8r", false, RUN_NONE, ENC_KOI8_R},
+    {"Koi8BK", false, RUN_NONE, ENC_BK_SET},   {"Koi8r", false, RUN_NONE, ENC_KOI8_R},
     {"Utf8", false, RUN_NONE, ENC_UTF8},      {"Utf16", false, RUN_NONE, ENC_UTF16LE},
     {"Vortex", true, RUN_VORTEX, 0},          {"Edasp", true, RUN_EDASP, 0},
 };
@@ -35,7 +35,7 @@ struct CWriterKind { const char* szName; int nEncoding; };
 const CWriterKind g_Writers[] =
 {
     {"Utf16", ENC_UTF16LE}, {"Utf8", ENC_UTF8}, {"Cp1251", ENC_WIN1251},
-    {"Cp866", ENC_OEM866},  {"Koi8BK", ENC_KOI8R}, {"Koi8r", ENC_KOI8_R},
+    {"Cp866", ENC_OEM866},  {"Koi8BK", ENC_BK_SET}, {"Koi8r", ENC_KOI8_R},
 };
 
 const CTextForm g_Forms[] = {{false, false, false}, {true, true, true}};

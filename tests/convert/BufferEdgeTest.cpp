@@ -95,7 +95,7 @@ const CLoopCase g_LoopCases[] =   // {name, converter, reader, writer, input}
     {"WinToUtf8",     ConvertToWin,    MakeWinStream(ENC_WIN1251), MakeWinStream(ENC_UTF8),    g_strWinText},
     {"Utf8ToWin",     ConvertToWin,    MakeWinStream(ENC_UTF8),    MakeWinStream(ENC_WIN1251), g_strUtf8Text},
     {"Utf8ToUtf16",   ConvertToWin,    MakeWinStream(ENC_UTF8),    MakeWinStream(ENC_UTF16LE), g_strUtf8Text},
-    {"VortexToKoi8",  ConvertToWin,    MakeBKReader(RUN_VORTEX),   MakeWinStream(ENC_KOI8R),   g_strBKText},
+    {"VortexToKoi8",  ConvertToWin,    MakeBKReader(RUN_VORTEX),   MakeWinStream(ENC_BK_SET),   g_strBKText},
     {"WinToEdasp",    ConvertToEdasp,  MakeWinStream(ENC_WIN1251), MakeBKWriter(),             g_strWinText},
     {"EdaspToEdasp",  ConvertToEdasp,  MakeBKReader(RUN_EDASP),    MakeBKWriter(),             g_strBKText},
     {"Utf8ToVortex",  ConvertToVortex, MakeWinStream(ENC_UTF8),    MakeBKWriter(),             g_strUtf8Text},

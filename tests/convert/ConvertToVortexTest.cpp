@@ -190,7 +190,7 @@ TEST(ConvertToVortex, RunsReadBackAsWritten)
     {
         const std::string strVortex = ConvertInTempDir(ConvertToVortex, MakeReader(TEXT),
                                                        MakeBKWriter(), "a" + S(c.nBlanks) + "b");
-        EXPECT_EQ(ConvertInTempDir(ConvertToWin, MakeReader(VORTEX), MakeWinStream(ENC_KOI8R),
+        EXPECT_EQ(ConvertInTempDir(ConvertToWin, MakeReader(VORTEX), MakeWinStream(ENC_BK_SET),
                                    strVortex),
                   "a" + S(c.nBlanks) + "b")
             << c.nBlanks;

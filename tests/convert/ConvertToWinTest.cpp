@@ -78,7 +78,7 @@ class ConvertToWinTest : public testing::TestWithParam<CWinCase> {};
 TEST_P(ConvertToWinTest, WritesExpectedBytes)
 {
     const CWinCase& c = GetParam();
-    EXPECT_EQ(ConvertInTempDir(ConvertToWin, MakeBKReader(c.nFormat), MakeWinStream(ENC_KOI8R, 0),
+    EXPECT_EQ(ConvertInTempDir(ConvertToWin, MakeBKReader(c.nFormat), MakeWinStream(ENC_BK_SET, 0),
                                c.strIn),
               c.strOut);
 }
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Win, ConvertToWinTest, testing::ValuesIn(g_WinCases),
 TEST(ConvertToWin, TabWidthIsTheReaders)
 {
     const std::string strOut = ConvertInTempDir(ConvertToWin, MakeBKReader(RUN_VORTEX),
-                                                MakeWinStream(ENC_KOI8R, 0), "a\tb");
+                                                MakeWinStream(ENC_BK_SET, 0), "a\tb");
     EXPECT_EQ(strOut, "a" + S(7) + "b");   // the writer's width (4) plays no part
 }
 
@@ -99,7 +99,7 @@ TEST(ConvertToWin, ByteOrderMarkIsNotText)
     for (const auto& [nEncoding, strIn] : {std::pair<int, std::string>{ENC_UTF8, "\xef\xbb\xbfok"},
                                            {ENC_UTF16LE, "\xff\xfeo\0k\0"s}})
         EXPECT_EQ(ConvertInTempDir(ConvertToWin, MakeWinStream(nEncoding, 0),
-                                   MakeWinStream(ENC_KOI8R, 0), strIn),
+                                   MakeWinStream(ENC_BK_SET, 0), strIn),
                   "ok")
             << nEncoding;
 }

@@ -14,9 +14,9 @@
 
 #include "convert/Converters.h"
 #include "streams/Console.h"
-#include "support/IconvText.h"
 #include "streams/WinFile.h"
 #include "support/FileBytes.h"
+#include "support/IconvText.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;

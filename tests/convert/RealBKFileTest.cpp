@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "convert/Converters.h"
 #include "charset/BKCharset.h"
+#include "convert/Converters.h"
 #include "streams/WinFile.h"
 #include "support/ConvertHarness.h"
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "convert/Converters.h"
 #include "charset/BKCharset.h"
+#include "convert/Converters.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 #include "support/ReadToEnd.h"
@@ -121,7 +121,7 @@ uint8_t ToCodePage(char16_t ch, int nEncoding)
 {
     if (ch < 0x80)
         return static_cast<uint8_t>(ch);
-    if (nEncoding == ENC_KOI8R)        // the BK set: ё is stored as е, Ё as a space
+    if (nEncoding == ENC_BK_SET)        // the BK set: ё is stored as е, Ё as a space
         return UnicodeToBK(ch);
     if (ch == u'ё') return nEncoding == ENC_WIN1251 ? 0xB8 : 0xF1;
     if (ch == u'Ё') return nEncoding == ENC_WIN1251 ? 0xA8 : 0xF0;
@@ -239,7 +239,7 @@ struct CEncoding
 const CEncoding g_Encodings[] =
 {
     {"Utf8", ENC_UTF8, true}, {"Utf16", ENC_UTF16LE, true}, {"Cp1251", ENC_WIN1251, false},
-    {"Cp866", ENC_OEM866, false}, {"Koi8r", ENC_KOI8R, false},
+    {"Cp866", ENC_OEM866, false}, {"Koi8r", ENC_BK_SET, false},
 };
 
 void PrintTo(const CEncoding& enc, std::ostream* os) { *os << enc.szName; }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "support/IconvText.h"
 #include "charset/BKCharset.h"
 #include "detect/Detect.h"
 #include "simd/Kernels.h"
-#include "support/Random.h"
 #include "streams/WinFile.h"
+#include "support/IconvText.h"
+#include "support/Random.h"
 #include "support/TempDir.h"
 
 using namespace std::string_literals;
@@ -23,7 +23,7 @@ namespace {
 
 using CPairTest = std::function<bool(int nFirst, int nSecond)>;
 
-bool Admits(int a, int b) { return TestBigram(a, b, 0, nullptr) == 1; }
+bool Admits(int a, int b) { return AdmitsBigram(a, b); }
 bool AdmitsKOI8(int a, int b) { return Admits(g_KOI8LetterIndex[a], g_KOI8LetterIndex[b]); }
 
 // Appends up to n letter-index pairs that fit and that are not taken yet.
@@ -115,37 +115,20 @@ protected:
     uint64_t m_nByteCount = 0;
 };
 
-// ---- TestBigram and the tables ------------------------------------------------------------
+// ---- AdmitsBigram and the tables -----------------------------------------------------------
 
 enum { A = 0, E = 5, HARD = 26, YERY = 27, SOFT = 28, YU = 30, YA = 31 };
 
 TEST(Bigram, RowAlphaRejectsOnlyHardYeryAndSoftSign)
 {
     for (int c = 0; c < 32; ++c)
-        EXPECT_EQ(TestBigram(A, c, 0, nullptr), c == HARD || c == YERY || c == SOFT ? 2 : 1) << c;
+        EXPECT_EQ(AdmitsBigram(A, c), !(c == HARD || c == YERY || c == SOFT)) << c;
 }
 
 TEST(Bigram, RowHardSignAdmitsOnlyYeYuYa)
 {
     for (int c = 0; c < 32; ++c)
-        EXPECT_EQ(TestBigram(HARD, c, 0, nullptr), c == E || c == YU || c == YA ? 1 : 2) << c;
-}
-
-TEST(Bigram, MarkingCountsAPairOnce)
-{
-    uint8_t aSeen[128];
-    std::memset(aSeen, 0xFF, sizeof(aSeen));
-    EXPECT_EQ(TestBigram(A, YERY, 1, aSeen), 2);
-    EXPECT_EQ(TestBigram(A, YERY, 1, aSeen), 0);
-    EXPECT_EQ(TestBigram(A, YERY, 0, nullptr), 2);   // the table alone is unchanged
-    EXPECT_EQ(TestBigram(A, E, 1, aSeen), 1);
-    EXPECT_EQ(TestBigram(A, E, 1, aSeen), 0);
-    EXPECT_EQ(TestBigram(E, A, 1, aSeen), 1);        // order matters
-    int nCleared = 0;
-    for (uint8_t b : aSeen)
-        for (int i = 0; i < 8; ++i)
-            nCleared += !(b >> i & 1);
-    EXPECT_EQ(nCleared, 3);
+        EXPECT_EQ(AdmitsBigram(HARD, c), c == E || c == YU || c == YA) << c;
 }
 
 TEST(Bigram, TableAdmits709Pairs)
@@ -236,7 +219,7 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     // Code pages: Да in KOI8R is a pair both upper readings admit; CP1251 wins the tie.
     {"DaInKoi8IsATieFor1251",       Bytes("\xE4\xC1\n"),               ENC_WIN1251},
     {"TieOf866And1251Goes866",      [] { return Words866(1, 0) + WordsUpper(0, 0, 1); }, ENC_OEM866},
-    {"Koi8WinsWhen1251Rejects",     [] { return WordsUpper(0, 1, 0); }, ENC_KOI8R},
+    {"Koi8WinsWhen1251Rejects",     [] { return WordsUpper(0, 1, 0); }, ENC_BK_SET},
     // Rejected pairs count only above a 32nd of the distinct pairs.
     {"Pairs31Bad0",                 [] { return Words866(31, 0); },   ENC_OEM866},
     {"Pairs31Bad1",                 [] { return Words866(30, 1); },   ENC_WIN1251},
@@ -248,23 +231,23 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     {"Pairs64Bad3",                 [] { return Words866(61, 3); },   ENC_WIN1251},
     {"Pairs255Bad7",                [] { return Words866(248, 7); },  ENC_OEM866},
     {"Pairs255Bad8",                [] { return Words866(247, 8); },  ENC_WIN1251},
-    {"UpperPairs31Koi8Bad0",        [] { return WordsUpper(0, 31, 0); }, ENC_KOI8R},
+    {"UpperPairs31Koi8Bad0",        [] { return WordsUpper(0, 31, 0); }, ENC_BK_SET},
     {"UpperPairs31Koi8Bad1",        [] { return WordsUpper(0, 30, 1); }, ENC_OEM866},
-    {"UpperPairs32Koi8Bad1",        [] { return WordsUpper(0, 31, 1); }, ENC_KOI8R},
-    {"UpperPairs32Bad1251Is2",      [] { return WordsUpper(30, 2, 0); }, ENC_KOI8R},
+    {"UpperPairs32Koi8Bad1",        [] { return WordsUpper(0, 31, 1); }, ENC_BK_SET},
+    {"UpperPairs32Bad1251Is2",      [] { return WordsUpper(30, 2, 0); }, ENC_BK_SET},
     {"UpperPairs32Bad1251Is1",      [] { return WordsUpper(31, 1, 0); }, ENC_WIN1251},
     // The scan stops at 255 distinct pairs: rejected pairs after them are never seen.
     {"StopAt255HidesLaterBadPairs", [] { return Words866(255, 50); }, ENC_OEM866},
     {"NoStopBelow255",              [] { return Words866(200, 50); }, ENC_WIN1251},
     {"StopAt255UpperHidesLaterBadPairs", [] { return WordsUpper(255, 40, 0); }, ENC_WIN1251},
-    {"UpperNoStopBelow255",         [] { return WordsUpper(200, 40, 0); }, ENC_KOI8R},
+    {"UpperNoStopBelow255",         [] { return WordsUpper(200, 40, 0); }, ENC_BK_SET},
     // Issue: a KOI8-R text from a PC was taken for the BK set and lost its ё and Ё. A3 or B3
     // between two letters is the standard KOI8-R; alone after a blank it stays the BK set.
     {"Koi8rYoBetweenLetters",       [] { return IconvFromUtf8("Учёт всех её счетов ведёт бухгалтер.\r\n", "KOI8-R"); },
                                     ENC_KOI8_R},
     {"Koi8rCapitalYoBetweenLetters", [] { return IconvFromUtf8("ПОДСЧЁТ И УЧЁТ.\r\n", "KOI8-R"); }, ENC_KOI8_R},
     {"LoneA3AfterBlankStaysBKSet",  [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "KOI8-R") + " \xa3\r\n"; },
-                                    ENC_KOI8R},
+                                    ENC_BK_SET},
     {"A3BetweenLettersOf1251StaysIt", [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "CP1251") + "\xe0\xa3\xe0"; },
                                     ENC_WIN1251},
 };
@@ -316,10 +299,10 @@ TEST_F(DetectTest, YoPastWhereThePairScanStopsIsKoi8r)
         "траве. Вьюга завывала всю ночь, и утром двор замело сугробами выше окон; дворник "
         "взялся за лопату.\r\n", "KOI8-R");
     const std::string strText = strProse + strProse;
-    EXPECT_EQ(Detect(strText), ENC_KOI8R);
+    EXPECT_EQ(Detect(strText), ENC_BK_SET);
     EXPECT_LT(m_nByteCount, strText.size());              // the pairs stopped the statistics
     EXPECT_EQ(Detect(strText + IconvFromUtf8("Учёт.\r\n", "KOI8-R")), ENC_KOI8_R);
-    EXPECT_EQ(Detect(strText + IconvFromUtf8("Её.\r\n", "KOI8-R")), ENC_KOI8R);   // after a blank
+    EXPECT_EQ(Detect(strText + IconvFromUtf8("Её.\r\n", "KOI8-R")), ENC_BK_SET);   // after a blank
 }
 
 TEST_F(DetectTest, WithoutEnoughPairsTheWholeFileIsRead)
@@ -409,7 +392,7 @@ const CSentenceCase g_SentenceCases[] =   // {name, iconv target, verdict}
 {
     {"Cp1251",  "CP1251",   ENC_WIN1251},
     {"Cp866",   "IBM866",   ENC_OEM866},
-    {"Koi8",    "KOI8-R",   ENC_KOI8R},   // the BK set holds the same bytes for these letters
+    {"Koi8",    "KOI8-R",   ENC_BK_SET},   // the BK set holds the same bytes for these letters
     {"Utf8",    "UTF-8",    ENC_UTF8},
     {"Utf16",   "UTF-16LE", ENC_UTF16LE},
 };

@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/OutputFile.h"
 #include "streams/AscSetOutput.h"
 #include "streams/BKFile.h"
-#include "io/OutputFile.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "convert/BlockCodecs.h"
-#include "simd/Kernels.h"
-#include "convert/WinBlockCopy.h"
 #include "charset/BKCharset.h"
 #include "charset/CodePage.h"
+#include "convert/BlockCodecs.h"
+#include "convert/WinBlockCopy.h"
+#include "simd/Kernels.h"
 #include "support/Random.h"
 
 namespace {

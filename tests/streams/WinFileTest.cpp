@@ -7,8 +7,8 @@
 
 using namespace std::string_literals;
 
-#include "support/IconvText.h"
 #include "streams/WinFile.h"
+#include "support/IconvText.h"
 #include "support/ReadToEnd.h"
 #include "support/TempDir.h"
 
@@ -121,12 +121,12 @@ const CReadCase g_ReadCases[] =   // {name, encoding asked for, file bytes, code
     {"Utf16SurrogatesPassThrough", ENC_UTF16LE, g_strUnicodeMark + "\x3D\xD8\x00\xDE"s, {0xD83D, 0xDE00}},
     {"Utf16CrLf",                  ENC_UTF16LE, g_strUnicodeMark + "\r\0\n\0"s, {0x0D, 0x0A}},
     // KOI8R: the BK set, except that 0x7F stays U+007F.
-    {"Koi8DelStaysDel",            ENC_KOI8R, "\x7F",                    {0x007F}},
-    {"Koi8Letters",                ENC_KOI8R, "\xC1\xE1\xDF\xFF",        {0x0430, 0x0410, 0x044A, 0x042A}},
-    {"Koi8UnusedBytesAreSpaces",   ENC_KOI8R, "\x80\x9F",                {0x20, 0x20}},
-    {"Koi8Pictures",               ENC_KOI8R, "\xA0\xBF",                {0x00B6, 0x2593}},
-    {"Koi8ControlBytesPassThrough",ENC_KOI8R, std::string("\0\t\r\n", 4), {0x00, 0x09, 0x0D, 0x0A}},
-    {"Koi8ReadsAMarkAsText",       ENC_KOI8R, g_strUtf8Mark,             {0x041E, 0x2565, 0x2593}},
+    {"Koi8DelStaysDel",            ENC_BK_SET, "\x7F",                    {0x007F}},
+    {"Koi8Letters",                ENC_BK_SET, "\xC1\xE1\xDF\xFF",        {0x0430, 0x0410, 0x044A, 0x042A}},
+    {"Koi8UnusedBytesAreSpaces",   ENC_BK_SET, "\x80\x9F",                {0x20, 0x20}},
+    {"Koi8Pictures",               ENC_BK_SET, "\xA0\xBF",                {0x00B6, 0x2593}},
+    {"Koi8ControlBytesPassThrough",ENC_BK_SET, std::string("\0\t\r\n", 4), {0x00, 0x09, 0x0D, 0x0A}},
+    {"Koi8ReadsAMarkAsText",       ENC_BK_SET, g_strUtf8Mark,             {0x041E, 0x2565, 0x2593}},
     // Code pages.
     {"Cp866Letters",               ENC_OEM866, "\x80\xAF\xE0\xEF\xF1",   {0x0410, 0x043F, 0x0440, 0x044F, 0x0451}},
     {"Cp866Nul",                   ENC_OEM866, std::string("\0", 1),     {0x0000}},
@@ -186,14 +186,14 @@ const CVerdictCase g_VerdictCases[] =   // {name, asked for, file bytes, detecte
 {
     {"AutoTakesUtf16Mark",        ENC_AUTO,    g_strUnicodeMark + "A\0"s, "Unicode UTF-16LE", ENC_UTF16LE},
     {"AutoTakesUtf8Mark",         ENC_AUTO,    g_strUtf8Mark + "A",      "Unicode UTF-8",    ENC_UTF8},
-    {"AutoTakesKoi8",             ENC_AUTO,    g_strKoi8Text,            "KOI8R",            ENC_KOI8R},
+    {"AutoTakesKoi8",             ENC_AUTO,    g_strKoi8Text,            "KOI8R",            ENC_BK_SET},
     {"AutoOnEmptyFileIs866",      ENC_AUTO,    "",                       "OEM CP-866",       ENC_OEM866},
     {"UnicodeSwitchesToUtf8",     ENC_UTF16LE, g_strUtf8Mark + "A",      "Unicode UTF-8",    ENC_UTF8},
     {"Utf8SwitchesToUnicode",     ENC_UTF8,    g_strUnicodeMark + "A\0"s, "Unicode UTF-16LE", ENC_UTF16LE},
     {"UnicodeKeptOn866Verdict",   ENC_UTF16LE, "plain",                  "OEM CP-866",       ENC_UTF16LE},
     {"Win1251KeptOnKoi8Verdict",  ENC_WIN1251, g_strKoi8Text,            "KOI8R",            ENC_WIN1251},
     {"Win1251KeptOnUtf16Mark",    ENC_WIN1251, g_strUnicodeMark + "A\0"s, "Unicode UTF-16LE", ENC_WIN1251},
-    {"Koi8KeptOnUtf8Verdict",     ENC_KOI8R,   g_strUtf8Mark + "A",      "Unicode UTF-8",    ENC_KOI8R},
+    {"Koi8KeptOnUtf8Verdict",     ENC_BK_SET,   g_strUtf8Mark + "A",      "Unicode UTF-8",    ENC_BK_SET},
     {"Oem866KeptOnKoi8Verdict",   ENC_OEM866,  g_strKoi8Text,            "KOI8R",            ENC_OEM866},
 };
 
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Verdict, WinFileVerdictTest, testing::ValuesIn(g_Verdic
 
 TEST(WinFile, EncodingNames)
 {
-    EXPECT_STREQ(GetEncodingName(ENC_KOI8R), "KOI8R");
+    EXPECT_STREQ(GetEncodingName(ENC_BK_SET), "KOI8R");
     EXPECT_STREQ(GetEncodingName(ENC_OEM866), "OEM CP-866");
     EXPECT_STREQ(GetEncodingName(ENC_WIN1251), "Windows 1251");
     EXPECT_STREQ(GetEncodingName(ENC_UTF8), "Unicode UTF-8");
@@ -257,7 +257,7 @@ TEST_F(WinFileTest, DetectEncodingLeavesTheStreamClosedAndPrintsNothing)
     WriteFileBytes(m_Dir / "in", g_strKoi8Text);
     CWinFile file(m_Dir / "in", ENC_AUTO);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(file.DetectEncoding(), ENC_KOI8R);
+    EXPECT_EQ(file.DetectEncoding(), ENC_BK_SET);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(file.IsEOF());
     EXPECT_EQ(file.GetEncoding(), ENC_AUTO);
@@ -270,13 +270,13 @@ class WinFileWriteTest : public WinFileTest, public testing::WithParamInterface<
 
 const CWriteCase g_WriteCases[] =   // {name, encoding, code units written, file bytes}
 {
-    {"EmptyKoi8",               ENC_KOI8R,   {},               ""},
+    {"EmptyKoi8",               ENC_BK_SET,   {},               ""},
     {"Empty866",                ENC_OEM866,  {},               ""},
     {"Empty1251",               ENC_WIN1251, {},               ""},
     {"EmptyUtf8HasMark",        ENC_UTF8,    {},               g_strUtf8Mark},
     {"EmptyUtf16HasMark",       ENC_UTF16LE, {},               g_strUnicodeMark},
     {"AutoWritesUtf16",         ENC_AUTO,    {0x41},           g_strUnicodeMark + "A\0"s},
-    {"LineKoi8",                ENC_KOI8R,   {0x41, 0x0A},     "A\n"},
+    {"LineKoi8",                ENC_BK_SET,   {0x41, 0x0A},     "A\n"},
     {"Line866",                 ENC_OEM866,  {0x41, 0x0A},     "A\r\n"},
     {"Line1251",                ENC_WIN1251, {0x41, 0x0A},     "A\r\n"},
     {"LineUtf8",                ENC_UTF8,    {0x41, 0x0A},     g_strUtf8Mark + "A\r\n"},
@@ -284,15 +284,15 @@ const CWriteCase g_WriteCases[] =   // {name, encoding, code units written, file
     {"CarriageReturnStaysOne",  ENC_WIN1251, {0x0D, 0x0A},     "\r\r\n"},
     {"HanIn866IsQuestionMark",  ENC_OEM866,  {0x4E2D},         "?"},
     {"HanIn1251IsQuestionMark", ENC_WIN1251, {0x4E2D},         "?"},
-    {"HanInKoi8IsSpace",        ENC_KOI8R,   {0x4E2D},         " "},
+    {"HanInKoi8IsSpace",        ENC_BK_SET,   {0x4E2D},         " "},
     {"HanInUtf8",               ENC_UTF8,    {0x4E2D},         g_strUtf8Mark + "\xE4\xB8\xAD"},
     {"HanInUtf16",              ENC_UTF16LE, {0x4E2D},         g_strUnicodeMark + "\x2D\x4E"},
     {"Cyrillic866",             ENC_OEM866,  {0x0410, 0x044F, 0x0451}, "\x80\xEF\xF1"},
     {"Cyrillic1251",            ENC_WIN1251, {0x0410, 0x044F, 0x0451}, "\xC0\xFF\xB8"},
-    {"CyrillicKoi8YoIsYe",      ENC_KOI8R,   {0x0410, 0x044F, 0x0451}, "\xE1\xD1\xC5"},
+    {"CyrillicKoi8YoIsYe",      ENC_BK_SET,   {0x0410, 0x044F, 0x0451}, "\xE1\xD1\xC5"},
     {"ReplacementIn1251",       ENC_WIN1251, {0xFFFD},         "?"},
-    {"Koi8DelIsSpace",          ENC_KOI8R,   {0x007F},         " "},
-    {"Koi8BlackSquareIsDel",    ENC_KOI8R,   {0x25A0},         "\x7F"},
+    {"Koi8DelIsSpace",          ENC_BK_SET,   {0x007F},         " "},
+    {"Koi8BlackSquareIsDel",    ENC_BK_SET,   {0x25A0},         "\x7F"},
     {"Utf8Nul",                 ENC_UTF8,    {0x00},           g_strUtf8Mark + std::string("\0", 1)},
     {"Utf8Pair",                ENC_UTF8,    {0xD83D, 0xDE00}, g_strUtf8Mark + "\xF0\x9F\x98\x80"},
     {"Utf8LastPair",            ENC_UTF8,    {0xDBFF, 0xDFFF}, g_strUtf8Mark + "\xF4\x8F\xBF\xBF"},
@@ -341,7 +341,7 @@ TEST_F(WinFileTest, SeekWritesAWaitingHighSurrogateFirst)
 TEST_F(WinFileTest, WritingEmptiesAnExistingFile)
 {
     WriteFileBytes(m_Dir / "out", "old contents");
-    EXPECT_EQ(Write({0x41}, ENC_KOI8R), "A");
+    EXPECT_EQ(Write({0x41}, ENC_BK_SET), "A");
 }
 
 // ---- Round trips: what a writer stores its reader gives back ------------------------------
@@ -352,7 +352,7 @@ TEST_F(WinFileTest, EveryEncodingReadsBackWhatItWrote)
     const CUnits text = {0x041F, 0x0440, 0x0438, 0x0432, 0x0435, 0x0442, 0x2C, 0x20, 0x043C,
                          0x0438, 0x0440, 0x21, 0x0A, 0x61, 0x09, 0x7E, 0x0A};
     const CUnits unicodeOnly = {0x4E2D, 0xD83D, 0xDE00, 0x00E9, 0x0A};
-    for (int nEncoding = ENC_KOI8R; nEncoding <= ENC_UTF16LE; ++nEncoding)
+    for (int nEncoding = ENC_BK_SET; nEncoding <= ENC_UTF16LE; ++nEncoding)
     {
         CUnits units = text;
         if (nEncoding >= ENC_UTF8)
@@ -360,7 +360,7 @@ TEST_F(WinFileTest, EveryEncodingReadsBackWhatItWrote)
         CUnits expected;
         for (uint16_t ch : units)
         {
-            if (ch == 0x0A && nEncoding != ENC_KOI8R)
+            if (ch == 0x0A && nEncoding != ENC_BK_SET)
                 expected.push_back(0x0D);
             expected.push_back(ch);
         }
@@ -409,7 +409,7 @@ TEST_F(WinFileTest, JunkBytesReachTheEndInEveryEncoding)
             testing::internal::CaptureStdout();
             ASSERT_TRUE(file.Open(false));
             testing::internal::GetCapturedStdout();
-            EXPECT_GE(file.GetEncoding(), ENC_KOI8R);
+            EXPECT_GE(file.GetEncoding(), ENC_BK_SET);
             EXPECT_LE(file.GetEncoding(), ENC_UTF16LE);
             // At most two code units per byte (a four-byte sequence gives two).
             EXPECT_LE(ReadUnits(file, 2 * nLength + 2).size(), 2 * nLength) << nLength;

@@ -1,4 +1,4 @@
-// driver/RunFiles.h: the files a run reads and the files it has written, so that no output
+// driver/RunRecord.h: the record of the files a run reads and has written, so that no output
 // replaces an input of the run or an output written earlier in it. A file is the same however
 // it is named: by device and inode where it exists, by its normalised path where it does not.
 // The inodes are asked for only when an output name exists: a batch of new outputs costs one
@@ -14,7 +14,7 @@
 
 #include "io/FileName.h"
 
-class CRunFiles
+class CRunRecord
 {
 public:
     // An input of the run; bAscSet: a BASIC ASC header file, whose chunks are inputs too.

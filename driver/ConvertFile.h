@@ -1,4 +1,5 @@
-// driver/Batch.h: one file's conversion: its reader, its writer and the output mode's converter.
+// driver/ConvertFile.h: one file's conversion: its reader, its writer and the output mode's
+// converter.
 #pragma once
 #include "driver/Modes.h"
 #include "streams/WinFile.h"

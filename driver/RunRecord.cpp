@@ -1,5 +1,5 @@
-// driver/RunFiles.cpp: identities of the run's inputs and outputs.
-#include "driver/RunFiles.h"
+// driver/RunRecord.cpp: identities of the run's inputs and outputs.
+#include "driver/RunRecord.h"
 
 #include <climits>
 #include <cstdlib>
@@ -31,28 +31,11 @@ void ForEachSetFile(const CFileName& strBase, TVisit visit)
     for (int k = 0; lstat(MakeAscChunkName(strBase, k).c_str(), &st) == 0; ++k)
         visit(MakeAscChunkName(strBase, k));
 }
-
-// True when strPath is strBase + ".bin" or strBase + " #<digits>.bin".
-bool IsSetMember(const CFileName& strPath, const CFileName& strBase)
-{
-    if (strPath.compare(0, strBase.size(), strBase) != 0)
-        return false;
-    const CFileName strRest = strPath.substr(strBase.size());
-    if (strRest == ".bin")
-        return true;
-    if (strRest.size() < 7 || strRest.compare(0, 2, " #") != 0
-        || strRest.compare(strRest.size() - 4, 4, ".bin") != 0)
-        return false;
-    for (size_t i = 2; i + 4 < strRest.size(); ++i)
-        if (strRest[i] < '0' || strRest[i] > '9')
-            return false;
-    return true;
-}
 } // namespace
 
 // The real path of the directory, then the last component as it is: a link in the last
 // component stays a name of its own (its target is compared by inode).
-CFileName CRunFiles::Normalise(const CFileName& strName)
+CFileName CRunRecord::Normalise(const CFileName& strName)
 {
     const size_t nSlash = strName.rfind('/');
     const CFileName strDir = nSlash == CFileName::npos ? "." : nSlash == 0 ? "/" : strName.substr(0, nSlash);
@@ -66,13 +49,13 @@ CFileName CRunFiles::Normalise(const CFileName& strName)
     return it->second + (it->second == "/" ? "" : "/") + strLast;
 }
 
-void CRunFiles::AddFile(CFiles& files, const CFileName& strName)
+void CRunRecord::AddFile(CFiles& files, const CFileName& strName)
 {
     files.m_Unknown.push_back(strName);
     files.m_Paths.insert(Normalise(strName));
 }
 
-void CRunFiles::IdentifyAll(CFiles& files)
+void CRunRecord::IdentifyAll(CFiles& files)
 {
     std::pair<dev_t, ino_t> id;
     for (const CFileName& strName : files.m_Unknown)
@@ -81,14 +64,14 @@ void CRunFiles::IdentifyAll(CFiles& files)
     files.m_Unknown.clear();
 }
 
-bool CRunFiles::Holds(CFiles& files, const CFileName& strName)
+bool CRunRecord::Holds(CFiles& files, const CFileName& strName)
 {
     CFileId id;
     return Holds(files, strName, Identify(strName, id) ? &id : nullptr);
 }
 
 // A name that does not exist can be a file of the run only by its path.
-bool CRunFiles::Holds(CFiles& files, const CFileName& strName, const CFileId* pId)
+bool CRunRecord::Holds(CFiles& files, const CFileName& strName, const CFileId* pId)
 {
     if (pId)
     {
@@ -100,13 +83,13 @@ bool CRunFiles::Holds(CFiles& files, const CFileName& strName, const CFileId* pI
     if (files.m_Paths.count(strPath))
         return true;
     for (const CFileName& strBase : files.m_AscBases)
-        if (IsSetMember(strPath, strBase))
+        if (IsAscSetFile(strPath, strBase))
             return true;
     return false;
 }
 
 // Every file of the set that exists, and every name the set may take.
-bool CRunFiles::HoldsAscSet(CFiles& files, const CFileName& strBase)
+bool CRunRecord::HoldsAscSet(CFiles& files, const CFileName& strBase)
 {
     bool bHeld = false;
     ForEachSetFile(strBase, [&](const CFileName& strName) { bHeld = bHeld || Holds(files, strName); });
@@ -114,12 +97,12 @@ bool CRunFiles::HoldsAscSet(CFiles& files, const CFileName& strBase)
         return true;
     const CFileName strNormalBase = Normalise(strBase);
     for (const CFileName& strPath : files.m_Paths)
-        if (IsSetMember(strPath, strNormalBase))
+        if (IsAscSetFile(strPath, strNormalBase))
             return true;
     return files.m_AscBases.count(strNormalBase) != 0;
 }
 
-void CRunFiles::AddInput(const CFileName& strName, bool bAscSet)
+void CRunRecord::AddInput(const CFileName& strName, bool bAscSet)
 {
     CFileName strBase;
     if (bAscSet && MakeAscReaderBase(strName, strBase))
@@ -128,7 +111,7 @@ void CRunFiles::AddInput(const CFileName& strName, bool bAscSet)
         AddFile(m_Inputs, strName);
 }
 
-std::string CRunFiles::CheckOutput(const CFileName& strOutput, bool bAscSet)
+std::string CRunRecord::CheckOutput(const CFileName& strOutput, bool bAscSet)
 {
     if (bAscSet)
     {
@@ -148,7 +131,7 @@ std::string CRunFiles::CheckOutput(const CFileName& strOutput, bool bAscSet)
     return std::string();
 }
 
-void CRunFiles::AddWritten(const CFileName& strOutput, bool bAscSet)
+void CRunRecord::AddWritten(const CFileName& strOutput, bool bAscSet)
 {
     if (!bAscSet)
     {

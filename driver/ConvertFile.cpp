@@ -1,5 +1,5 @@
-// driver/Batch.cpp: one file's conversion with the reader, writer and converter of its modes.
-#include "driver/Batch.h"
+// driver/ConvertFile.cpp: one file's conversion with the reader, writer and converter of its modes.
+#include "driver/ConvertFile.h"
 
 #include <memory>
 
@@ -23,8 +23,7 @@ bool ConvertFile(const CConvParams& params, const CFileRoute& route)
     const CMode* pIn = FindMode(params.m_chInMode);
     const CMode* pOut = FindMode(params.m_chOutMode);
     std::unique_ptr<CBaseFile> pReader = pIn->m_fnMakeReader(params.m_strInName);
-    if (params.m_nTabWidth >= 2 && params.m_nTabWidth <= 16)
-        pReader->SetTab(params.m_nTabWidth);
+    pReader->SetTab(params.m_nTabWidth);   // a width that IsTabWidth refuses (0: none) is not taken
     if (route.nInputFd >= 0)
         pReader->UseDescriptor(route.nInputFd);
     std::unique_ptr<CBaseFile> pWriter = pOut->m_fnMakeWriter(params.m_strOutName);
