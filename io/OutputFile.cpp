@@ -220,12 +220,8 @@ bool COutputFile::Commit()
 
 void COutputFile::Discard()
 {
-    if (!IsPending())
-        return;
-    const int nError = errno;
-    unlink(m_strTemp.c_str());
-    ForgetTemporary(m_nSlot, m_strTemp);
-    errno = nError;
+    if (IsPending())
+        DiscardTemporary(m_nSlot, m_strTemp, [this] { unlink(m_strTemp.c_str()); });
 }
 
 int RegisterTemporaryFile(const CFileName& strPath) { return Claim(strPath, SLOT_FILE); }

@@ -3,6 +3,7 @@
 // only when complete, so the name holds either the old file or the whole new one. A device or
 // a FIFO has no name to replace and is written in place.
 #pragma once
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <sys/types.h>
@@ -75,6 +76,16 @@ void ReleaseTemporarySlot(int nSlot);
 // Once an output's temporary files are renamed or removed: releases its slot (nSlot becomes -1)
 // and empties its temporary name.
 void ForgetTemporary(int& nSlot, CFileName& strTemp);
+// Removes an output's temporary files (removeFiles unlinks them) and forgets them, as after a
+// failure: errno stays what the failure set.
+template <class TRemove>
+void DiscardTemporary(int& nSlot, CFileName& strTemp, TRemove removeFiles)
+{
+    const int nError = errno;
+    removeFiles();
+    ForgetTemporary(nSlot, strTemp);
+    errno = nError;
+}
 
 // Removes every registered temporary file. Async-signal-safe: only unlink(2) and the stack.
 void RemoveTemporaryFiles();

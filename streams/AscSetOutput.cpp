@@ -112,10 +112,10 @@ void CAscSetOutput::Discard()
 {
     if (!IsPending())
         return;
-    const int nError = errno;
-    unlink(HeaderTemp().c_str());
-    for (int k = 0; k < m_nChunks; ++k)
-        unlink(ChunkTemp(k).c_str());
-    ForgetTemporary(m_nSlot, m_strPrefix);
-    errno = nError;
+    DiscardTemporary(m_nSlot, m_strPrefix, [this]
+    {
+        unlink(HeaderTemp().c_str());
+        for (int k = 0; k < m_nChunks; ++k)
+            unlink(ChunkTemp(k).c_str());
+    });
 }
