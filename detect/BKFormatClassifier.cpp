@@ -104,16 +104,19 @@ void CBKFormatClassifier::ExamineByte(uint8_t b)
         return;
     }
     EndRun(b);
-    m_nPrevious = b;
     switch (b)
     {
-    case 0x00: ++m_nZero; break;
+    case 0x00:
+        ++m_nZero;
+        m_nZeroGroups += m_nPrevious != 0;
+        break;
     case 0x0A: ++m_nLineFeed; break;
     case 0x0D: ++m_nReturn; break;
     case 0x20: ++m_nSpace; break;
     case 0x0E: case 0x0F: case 0x1E: case 0x1F: ++m_nForeign; break;
     default: m_nForeign += b >= 0x80 && b <= 0x9F; break;
     }
+    m_nPrevious = b;
 }
 
 // Edasp writes a run of n blanks (n >= 2; a single blank is a space) as bytes 7 and a last
@@ -161,7 +164,7 @@ bool CBKFormatClassifier::IsExcluded() const
     const uint64_t nEven = m_nText - m_nOdd;
     if ((m_nOdd >= 2 && m_nOddZeroOr4 * 2 >= m_nOdd) || (nEven >= 2 && m_nEvenZero * 2 >= nEven))
         return true;
-    if (m_nReturn * 8 > m_nZero + m_nLineFeed)
+    if (m_nReturn * 8 > m_nZeroGroups + m_nLineFeed)
         return true;
     return m_nForeign * 32 > m_nText;
 }
@@ -173,7 +176,9 @@ bool CBKFormatClassifier::IsExcluded() const
 //            character, no 00, literal spaces: stray control bytes in PC text (a bell at a
 //            line end, a lone 01) are not runs of that kind;
 //  Edasp     (real disks) line ends 00, two or more, or one that ends the whole file (before
-//            its padding), hardly a 0A (1 in 8), and runs rare beside the literal spaces.
+//            its padding), hardly a 0A (1 in 8), and runs rare beside the literal spaces. The
+//            00s are counted by groups, an empty line's pair as one: a text with 0A line ends
+//            padded with 00 to the end of its block is not one.
 // Anything else is no editor file: plain BK text (0A line ends, spaces, no runs) included.
 EBKFormat CBKFormatClassifier::Classify() const
 {
@@ -185,7 +190,7 @@ EBKFormat CBKFormatClassifier::Classify() const
     if (m_nRuns >= 2 && nVortexRuns == 0 && m_nLooseRuns == 0 && m_nZero == 0 && m_nSpace > 0)
         return BK_EDASP;
     const bool bEndsWithZero = m_nRaw >= m_nFileSize && m_nText < MAX_TEXT_BYTES && m_nLastNotPad == 0;
-    if ((m_nZero >= 2 || (m_nZero == 1 && bEndsWithZero)) && m_nLineFeed * 8 <= m_nZero
+    if ((m_nZeroGroups >= 2 || (m_nZeroGroups == 1 && bEndsWithZero)) && m_nLineFeed * 8 <= m_nZeroGroups
         && m_nRuns * 8 <= m_nSpace)
         return BK_EDASP;
     return BK_NOT_EDITOR;

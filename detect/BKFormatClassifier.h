@@ -55,6 +55,7 @@ private:
     // Counts over the text bytes examined.
     uint64_t m_nText = 0;
     uint64_t m_nZero = 0;             // 00: Vortex soft line end, Edasp line end on real disks
+    uint64_t m_nZeroGroups = 0;       // ... counting the 00s next to each other once
     uint64_t m_nLineFeed = 0;         // 0A: Vortex hard line end, Edasp line end of this tool
     uint64_t m_nReturn = 0;           // 0D: no BK editor writes it; PC line ends
     uint64_t m_nSpace = 0;            // 20: literal blanks (Edasp, PC text)
