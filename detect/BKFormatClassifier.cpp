@@ -8,6 +8,8 @@ constexpr unsigned EDITOR_HEADER = 0x0C40;   // 40 0C: the next word is where th
 
 unsigned WordAt(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
 bool IsRunByte(uint8_t b) { return b >= 1 && b <= 8; }
+// A byte that only stands for a character, 00 and 04 excepted (UTF-16's high bytes).
+bool IsPlainCharacter(uint8_t b) { return b > 0x20 && (b < 0x80 || b > 0x9F); }
 } // namespace
 
 CBKFormatClassifier::CBKFormatClassifier(uint64_t nFileSize) : m_nFileSize(nFileSize) {}
@@ -74,33 +76,67 @@ void CBKFormatClassifier::FindTextStart()
     }
 }
 
+// Most bytes of any text are characters that count for nothing here (21..7F, A0..FF), spaces
+// and line feeds: they are passed over and counted in a tight loop of locals, and only the
+// others go to ExamineByte. The byte after a run goes there too, to end it.
 void CBKFormatClassifier::Examine(const uint8_t* p, size_t nSize)
 {
-    for (size_t i = 0; i < nSize; ++i)
-        ExamineByte(p[i]);
+    if (nSize == 0)
+        return;
+    const uint64_t nFirst = m_nRaw;
+    uint64_t nSpace = 0, nLineFeed = 0;
+    size_t i = 0;
+    while (i < nSize)
+    {
+        if (m_nRunLength == 0)
+        {
+            for (; i < nSize; ++i)
+            {
+                const uint8_t b = p[i];
+                if (IsPlainCharacter(b))
+                    continue;
+                if (b == 0x20)
+                    ++nSpace;
+                else if (b == 0x0A)
+                    ++nLineFeed;
+                else
+                    break;
+            }
+            if (i == nSize)
+                break;
+        }
+        ExamineByte(p[i], nFirst + i, i ? p[i - 1] : m_nPrevious);
+        ++i;
+    }
+    m_nSpace += nSpace;
+    m_nLineFeed += nLineFeed;
+    m_nRaw = nFirst + nSize;
+    m_nText += nSize;
+    m_nOdd += (m_nRaw + 1) / 2 - (nFirst + 1) / 2;   // odd offsets in [nFirst, m_nRaw)
+    m_nPrevious = p[nSize - 1];
+    for (size_t j = nSize; j-- > 0;)
+        if (p[j] != 0x0B)
+        {
+            m_nLastNotPad = p[j];
+            break;
+        }
 }
 
-void CBKFormatClassifier::ExamineByte(uint8_t b)
+// A byte that is no character, or one of 80..9F, at the file offset nRaw after nPrevious.
+void CBKFormatClassifier::ExamineByte(uint8_t b, uint64_t nRaw, uint8_t nPrevious)
 {
-    if (m_nRaw++ & 1)
-    {
-        ++m_nOdd;
+    if (nRaw & 1)
         m_nOddZeroOr4 += b == 0 || b == 4;
-    }
     else
         m_nEvenZero += b == 0;
-    ++m_nText;
-    if (b != 0x0B)
-        m_nLastNotPad = b;
     if (IsRunByte(b))
     {
         if (m_nRunLength == 0)
-            m_nBeforeRun = m_nPrevious;
+            m_nBeforeRun = nPrevious;
         else if (m_nRunLast != 7)
             m_bRunAllSevens = false;
         ++m_nRunLength;
         m_nRunLast = b;
-        m_nPrevious = b;
         return;
     }
     EndRun(b);
@@ -108,7 +144,7 @@ void CBKFormatClassifier::ExamineByte(uint8_t b)
     {
     case 0x00:
         ++m_nZero;
-        m_nZeroGroups += m_nPrevious != 0;
+        m_nZeroGroups += nPrevious != 0;
         break;
     case 0x0A: ++m_nLineFeed; break;
     case 0x0D: ++m_nReturn; break;
@@ -116,7 +152,6 @@ void CBKFormatClassifier::ExamineByte(uint8_t b)
     case 0x0E: case 0x0F: case 0x1E: case 0x1F: ++m_nForeign; break;
     default: m_nForeign += b >= 0x80 && b <= 0x9F; break;
     }
-    m_nPrevious = b;
 }
 
 // Edasp writes a run of n blanks (n >= 2; a single blank is a space) as bytes 7 and a last
@@ -170,11 +205,12 @@ bool CBKFormatClassifier::IsExcluded() const
 }
 
 // The verdict on the counts (a run in progress already ended):
-//  Vortex    2+ runs, at least half as many as spaces, and a mark of Vortex's own: a soft line
-//            end 00, or a run Edasp would not write (a single blank as 01, an 08);
+//  Vortex    2+ runs, at least half as many as spaces, one of them a run only Vortex writes
+//            (a single blank as 01, an 08, base-8 digits): Edasp's runs and a stray 00 (a
+//            tape head not recognised) make no Vortex file;
 //  Edasp     (this tool's layout) 2+ runs, all of Edasp's shape and each in front of a
-//            character, no 00, literal spaces: stray control bytes in PC text (a bell at a
-//            line end, a lone 01) are not runs of that kind;
+//            character, literal spaces, and hardly a 00 (1 for 8 line feeds): stray control
+//            bytes in PC text (a bell at a line end, a lone 01) are not runs of that kind;
 //  Edasp     (real disks) line ends 00, two or more, or one that ends the whole file (before
 //            its padding), hardly a 0A (1 in 8), and runs rare beside the literal spaces. The
 //            00s are counted by groups, an empty line's pair as one: a text with 0A line ends
@@ -185,9 +221,10 @@ EBKFormat CBKFormatClassifier::Classify() const
     if (m_nText == 0 || IsExcluded())
         return BK_NOT_EDITOR;
     const uint64_t nVortexRuns = m_nRuns - m_nEdaspRuns;
-    if (m_nRuns >= 2 && m_nRuns * 2 >= m_nSpace && (m_nZero > 0 || nVortexRuns > 0))
+    if (m_nRuns >= 2 && m_nRuns * 2 >= m_nSpace && nVortexRuns > 0)
         return BK_VORTEX;
-    if (m_nRuns >= 2 && nVortexRuns == 0 && m_nLooseRuns == 0 && m_nZero == 0 && m_nSpace > 0)
+    if (m_nRuns >= 2 && nVortexRuns == 0 && m_nLooseRuns == 0 && m_nZeroGroups * 8 <= m_nLineFeed
+        && m_nSpace > 0)
         return BK_EDASP;
     const bool bEndsWithZero = m_nRaw >= m_nFileSize && m_nText < MAX_TEXT_BYTES && m_nLastNotPad == 0;
     if ((m_nZeroGroups >= 2 || (m_nZeroGroups == 1 && bEndsWithZero)) && m_nLineFeed * 8 <= m_nZeroGroups

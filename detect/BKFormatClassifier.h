@@ -38,7 +38,7 @@ private:
     void TakePrologueByte(uint8_t b);
     void FindTextStart();
     void Examine(const uint8_t* p, size_t nSize);
-    void ExamineByte(uint8_t b);
+    void ExamineByte(uint8_t b, uint64_t nRaw, uint8_t nPrevious);
     void EndRun(uint8_t nNext);
     void EndRunAtEnd();
     void CheckQuickExit();
@@ -70,6 +70,6 @@ private:
     bool m_bRunAllSevens = true;      // ... every byte of it but the last is 07
     uint8_t m_nRunLast = 0;
     uint8_t m_nBeforeRun = 0x0A;      // the byte before it (0A at the start of the text)
-    uint8_t m_nPrevious = 0x0A;
+    uint8_t m_nPrevious = 0x0A;       // the last byte examined
     uint8_t m_nLastNotPad = 0x0B;     // the last text byte that is not padding 0B
 };
