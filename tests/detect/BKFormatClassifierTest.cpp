@@ -152,6 +152,10 @@ const CClassifyCase g_ClassifyCases[] =
     // A character the BK set lacks (Ё) is written as a space, which may stand next to a run.
     {"EdaspToolSpaceNextToRun",       Lines(4, {g_aBKWords, "\x07 \x02", " ", "\n", "\n"}), BK_EDASP},
 
+    // A 00 among many line feeds (here the tape head of a file too long for its length word,
+    // taken as text): still Edasp, not Vortex, whose single blanks are 01.
+    {"EdaspToolWithStrayZero",        "\x00\x30\x12\x34"s + Lines(30, g_EdaspTool),  BK_EDASP},
+
     {"EdaspDiskShort",                Lines(2, g_EdaspDisk),                            BK_EDASP},
     {"EdaspDiskOneLine",              Lines(1, g_EdaspDisk),                            BK_EDASP},
     {"EdaspDiskLong",                 Lines(900, g_EdaspDisk),                          BK_EDASP},
@@ -191,6 +195,9 @@ const CClassifyCase g_ClassifyCases[] =
     // A lone 01 is Vortex's single blank, but among literal spaces it makes no Vortex file,
     // and no Edasp one either: Edasp writes a single blank as a space.
     {"EdaspShapeWithLone01",          Lines(6, {g_aBKWords, "\x01", " ", "\n", "\n"}),  BK_NOT_EDITOR},
+    // Edasp's runs with 00 line ends and few spaces: neither Vortex (no run of its own) nor
+    // Edasp of either layout.
+    {"EdaspRunsWithZeroLineEnds",     Lines(6, {g_aBKWords, "\x07\x02", "\x03", "\x00"s, "\x00"s}), BK_NOT_EDITOR},
     // One 00 that does not end the file: too little for an Edasp line end.
     {"OneZeroInside",                 Lines(1, g_EdaspDisk) + "x y",                    BK_NOT_EDITOR},
     // A plain BK text padded with 00 to the end of its block: one group of 00s.
