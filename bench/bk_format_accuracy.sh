@@ -8,7 +8,8 @@
 #   - BK files written by the tool itself from the CP1251 texts (`-iw -ov`, `-iw -oe`), cut to
 #     the same sizes and then laid out as BK files are found:
 #       vortex            the writer's bytes
-#       vortex-tape       behind a tape head (load address 0o30000, then the length)
+#       vortex-tape       behind a tape head (load address 0o30000, then the length; data
+#                         past 65535 bytes, which the length word cannot count, is cut)
 #       vortex-attr       attribute codes around words (14 before a word in capitals, 10
 #                         after; 11 .. 10 around every 25th word) and 0B padding to the end
 #                         of the last 512-byte block
@@ -144,8 +145,9 @@ for set in "${SETS[@]}"; do
     find "$base/vortex" "$base/edasp" -name '*.bk' -print0 | xargs -0 perl -e '
         sub slurp { open my $in, "<:raw", $_[0] or die "$_[0]: $!"; local $/; my $d = <$in>; $d }
         sub spit { open my $o, ">:raw", $_[0] or die "$_[0]: $!"; print $o $_[1] }
-        # A tape head: load address 0o30000, then the length of the data.
-        sub tape { pack("vv", 0x3000, length $_[0]) . $_[0] }
+        # A tape head: load address 0o30000, then the length of the data, which a 16-bit
+        # word limits to 65535 bytes (longer data is cut there).
+        sub tape { my $d = substr($_[0], 0, 65535); pack("vv", 0x3000, length $d) . $d }
         # Attribute codes around words: a word of two or more capitals (BK set: E0..FF, A..Z)
         # between 14 and 10, every 25th other word between 11 and 10; then 0B up to the end
         # of the last 512-byte block.
