@@ -213,8 +213,7 @@ TEST(Andos, RootCutByTheImageWarns)
     ASSERT_EQ(image.Volumes().size(), 1u);
     EXPECT_EQ(CatalogText(image.Volumes()[0]),
               "HELLO.TXT\t300\t001000\tfile\tpoints past the end of the image\n");
-    EXPECT_EQ(image.Volumes()[0].catalog.warnings,
-              std::vector<const char*>{"the catalog runs past the end of the image"});
+    EXPECT_EQ(VolumeWarnings(image.Volumes()[0]), "the catalog runs past the end of the image");
 }
 
 TEST(Andos, ModelKeepsLayoutFatAndChains)

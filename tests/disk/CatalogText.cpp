@@ -41,6 +41,14 @@ std::string CatalogText(const CDiskVolume& volume)
     return strText;
 }
 
+std::string VolumeWarnings(const CDiskVolume& volume)
+{
+    std::string strText;
+    for (const char* szWarning : volume.catalog.warnings)
+        strText += (strText.empty() ? "" : "; ") + std::string(szWarning);
+    return strText;
+}
+
 std::string ReadPath(const CDiskImage& image, size_t nVolume, const std::string& strPath)
 {
     const CDiskVolume& volume = image.Volumes().at(nVolume);

@@ -10,6 +10,9 @@
 // PATH joins the raw name bytes with `/`, a `/` inside a name written `%2F`.
 std::string CatalogText(const CDiskVolume& volume);
 
+// The warnings about the volume as a whole, joined by "; ".
+std::string VolumeWarnings(const CDiskVolume& volume);
+
 // The path of entry nEntry as CatalogText writes it.
 std::string PathText(const CDiskCatalog& catalog, size_t nEntry);
 

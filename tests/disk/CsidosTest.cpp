@@ -211,8 +211,7 @@ TEST(Csidos, CatalogCutByTheImageWarns)
     const CDiskImage image = ImageOf(builder.Bytes());
     ASSERT_EQ(image.Volumes().size(), 1u);
     EXPECT_EQ(CatalogText(image.Volumes()[0]), "DOCS\t0\t000000\tdir\n");
-    EXPECT_EQ(image.Volumes()[0].catalog.warnings,
-              std::vector<const char*>{"the catalog runs past the end of the image"});
+    EXPECT_EQ(VolumeWarnings(image.Volumes()[0]), "the catalog runs past the end of the image");
 }
 
 TEST(Csidos, ModelKeepsRecordsAndFreeSpace)

@@ -327,8 +327,7 @@ TEST(MkDos, CatalogCutByTheImageWarns)
     const CDiskImage image = ImageOf(builder.Bytes());
     ASSERT_EQ(image.Volumes().size(), 1u);
     EXPECT_EQ(CatalogText(image.Volumes()[0]), "DOCS\t0\t000000\tdir\n");
-    EXPECT_EQ(image.Volumes()[0].catalog.warnings,
-              std::vector<const char*>{"the catalog runs past the end of the image"});
+    EXPECT_EQ(VolumeWarnings(image.Volumes()[0]), "the catalog runs past the end of the image");
 }
 
 TEST(MkDos, CatalogEndsAtFirstDataBlock)   // a full catalog area: no free-space record fits
