@@ -6,8 +6,9 @@
 
 namespace {
 const uint64_t RECORD = 32;
-const uint16_t CHAIN_END = 0xFF8;    // this and above: the last cluster of a chain
-const uint32_t MAX_UNITS = 0xFF7;    // FAT12 numbers clusters below 0xFF7 (0xFF7: bad)
+// FAT12 numbers clusters below 0xFF7 (0xFF7: bad, 0xFF8 and up: the end of a chain), so a
+// chain stops at any value of nUnits or more, the end mark among them.
+const uint32_t MAX_UNITS = 0xFF7;
 
 const uint8_t NAME_DELETED = 0xE5;
 const uint8_t NAME_E5 = 0x05;        // stands for a first name byte 0xE5 (the BK's `Е`)
