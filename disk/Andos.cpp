@@ -50,7 +50,7 @@ CVolumeLayout ReadLayout(const CVolumeView& view)
     layout.nFirstDataUnit = 2;
     const uint64_t nDataSector = layout.nDataOffset / 512;
     uint64_t nUnits = 2;
-    if (layout.nStatedBlocks > nDataSector)
+    if (layout.nStatedBlocks > nDataSector && nPerCluster != 0)
         nUnits += (layout.nStatedBlocks - nDataSector) / nPerCluster;
     // Entries the FAT can hold: 12 bits each.
     const uint64_t nFatEntries = layout.nFatBytes * 2ull / 3;

@@ -45,20 +45,24 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
     struct stat st;
     if (fstat(fd, &st) != 0)
         return false;
-    bytes.clear();
-    bytes.reserve(st.st_size > 0 ? size_t(st.st_size) : 0);
-    uint8_t buffer[65536];
+    // The size fstat gives, and more room when the file turns out longer (a pipe says 0).
+    bytes.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 65536);
+    size_t nHeld = 0;
     for (;;)
     {
-        const ssize_t nRead = read(fd, buffer, sizeof buffer);
+        if (nHeld == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t nRead = read(fd, bytes.data() + nHeld, bytes.size() - nHeld);
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead < 0)
             return false;
         if (nRead == 0)
-            return true;
-        bytes.insert(bytes.end(), buffer, buffer + nRead);
+            break;
+        nHeld += size_t(nRead);
     }
+    bytes.resize(nHeld);
+    return true;
 }
 } // namespace
 
