@@ -10,7 +10,7 @@
 namespace {
 const std::string g_strReadme = SampleText("readme.lst", 700);
 
-// The image of the facts note: DOCS (number 2), DOCS/readme.lst at blocks 10-11.
+// A small disk as real ones are laid out: DOCS (number 2), DOCS/readme.lst at blocks 10-11.
 CCsidosImage Standard()
 {
     CCsidosImage image(20);

@@ -25,7 +25,7 @@ std::string AndosVolume()
     return volume.Bytes();
 }
 
-// The image of the facts note: 4 cylinders, 2 heads, 32 sectors; partition 0 at track 1
+// A small hard disk: 4 cylinders, 2 heads, 32 sectors; partition 0 at track 1
 // (MK-DOS), partition 1 at track 3 (ANDOS), 50 sectors each.
 CHdiImage TwoPartitions()
 {

@@ -12,7 +12,7 @@ namespace {
 const std::string g_strA = SampleText("A.VXT", 100);
 const std::string g_strGame = SampleText("GAME.BIN", 600);
 
-// The image of the facts note: DOCS, DOCS/A.VXT (block 20), GAME.BIN (blocks 21-22).
+// A small disk as real ones are laid out: DOCS, DOCS/A.VXT (block 20), GAME.BIN (blocks 21-22).
 CMkDosImage Standard()
 {
     CMkDosImage image(40);
@@ -122,7 +122,8 @@ const CMkDosCase g_MkDosCases[] =   // {name, image, catalog}
          image.AddFile("KLAD", "k", 01000, nGames);
          return image.Bytes(); },
      "GAMES\t0\t000000\tdir\nGAMES/KLAD\t1\t001000\tfile\n"},
-    // The note's warning: a protected file of no blocks and no length reads as a directory.
+    // The price of the AO-DOS rule: a protected file of no blocks and no length reads as a
+    // directory (no real disk holds one).
     {"ProtectedEmptyFileReadsAsAoDosDirectory", [] {
          CMkDosImage image(40);
          image.AddRecord({1, 0, "EMPTY", 20, 0, 01000, 0, ""});

@@ -53,10 +53,11 @@ const CRecogniseCase g_RecogniseCases[] =   // {name, image, volumes}
     {"AndosTotalZero",             [] { return Patched(Andos(), 0x13, std::string(2, '\0')); }, ""},
     {"AndosMediaBelowF0",          [] { return Patched(Andos(), 0x15, "\xEF"); }, ""},
     {"AndosFatSizeZero",           [] { return Patched(Andos(), 0x16, std::string(2, '\0')); }, ""},
-    {"AndosNeitherName",           [] { return Patched(Patched(Andos(), 3, "MSDOS5.0"), 0x36, "FAT16   "); }, ""},
+    {"AndosNeitherName", [] { return Patched(Patched(Andos(), 3, "MSDOS5.0"), 0x36, "FAT16   "); }, ""},
     {"MkDosSignatureOnly", [] { return Patched(std::string(1024, '\0'), 0400, "\x2E\xA7"); }, "MK-DOS"},
     {"BootOnlyFloppy", [] {
-         return Patched(std::string(819200, '\0'), 0, std::string("\xA0\x00\x22\x01", 4) + RandomBytes(7, 200)); },
+         const std::string strBoot = std::string("\xA0\x00\x22\x01", 4) + RandomBytes(7, 200);
+         return Patched(std::string(819200, '\0'), 0, strBoot); },
      ""},
     {"Zeros819200",   [] { return std::string(819200, '\0'); }, ""},
     {"TextFile",      [] { return SampleText("Just a text, not a disk.", 3000); }, ""},
@@ -79,7 +80,7 @@ TEST_P(RecogniseTest, FindsExpectedVolumes)
 INSTANTIATE_TEST_SUITE_P(Disk, RecogniseTest, testing::ValuesIn(g_RecogniseCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
-TEST(Recognise, RandomBuffersAreNoImages)   // the note's check: 2000 buffers of 1100 bytes
+TEST(Recognise, RandomBuffersAreNoImages)   // 2000 buffers of 1100 bytes, as the real-disk survey
 {
     for (uint32_t nSeed = 0; nSeed < 2000; ++nSeed)
         EXPECT_FALSE(ImageOf(RandomBytes(nSeed, 1100)).IsBKDiskImage()) << nSeed;

@@ -73,9 +73,12 @@ std::string CCsidosImage::Bytes() const
         PutBytes(strImage, record.nStart * 512u, record.strData);
     }
     if (m_bFree)
+    {
+        // 0xFE: the free-space record; word 14 the first free block, word 18 the free blocks.
+        const uint16_t nFree = uint16_t(m_nBlocks > m_nNextFree ? m_nBlocks - m_nNextFree : 0);
         PutRecord(strImage, SlotOffset(nSlot), {0xFE, 0, std::string(8, '\0'), std::string(3, '\0'),
-                                                0x80, m_nNextFree, 0,
-                                                uint16_t(m_nBlocks > m_nNextFree ? m_nBlocks - m_nNextFree : 0), ""});
+                                                0x80, m_nNextFree, 0, nFree, ""});
+    }
     strImage.resize(m_nImageSize);
     return strImage;
 }
