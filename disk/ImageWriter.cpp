@@ -108,6 +108,10 @@ CPutResult CImageWriter::Put(const CPutRequest& request)
         return result;
     PutVolumeBack(m_image, *pVolume, vol);
     m_taken.push_back({request.nPartition, path, request.strName});
+    // A file written twice in a run: only its last bytes are on the disk.
+    for (size_t i = 0; i < m_written.size(); ++i)
+        if (m_written[i].nPartition == request.nPartition && m_written[i].path == path)
+            m_written.erase(m_written.begin() + long(i--));
     m_written.push_back({request.nPartition, path, request.data, result.nLoad});
     return result;
 }
