@@ -98,7 +98,7 @@ uint16_t DosDate(const CDiskDate& date)
 void SetNameFields(std::vector<uint8_t>& vol, uint64_t nOffset, const std::string& strName)
 {
     const size_t nDot = strName.rfind('.');
-    const bool bExt = nDot != std::string::npos && nDot > 0;
+    const bool bExt = nDot != std::string::npos && nDot > 0 && strName != "..";
     SetField(vol, nOffset, bExt ? strName.substr(0, nDot) : strName, 8);
     SetField(vol, nOffset + 8, bExt ? strName.substr(nDot + 1) : "", 3);
     if (vol[nOffset] == NAME_DELETED)

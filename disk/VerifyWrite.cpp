@@ -24,11 +24,23 @@ std::string Joined(const std::vector<std::string>& names)
     return str;
 }
 
-// The listed entry at a path, or -1.
-int FindPath(const CDiskCatalog& catalog, const std::vector<std::string>& path)
+bool SamePath(const CFsWriter& writer, const std::vector<std::string>& a,
+              const std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!writer.SameName(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// The listed entry at a path (names compared as the file system compares them), or -1.
+int FindPath(const CFsWriter& writer, const CDiskCatalog& catalog,
+             const std::vector<std::string>& path)
 {
     for (size_t i = 0; i < catalog.entries.size(); ++i)
-        if (IsListed(catalog.entries[i].state) && NamesOf(catalog, i) == path)
+        if (IsListed(catalog.entries[i].state) && SamePath(writer, NamesOf(catalog, i), path))
             return int(i);
     return -1;
 }
@@ -55,12 +67,12 @@ void AllowRange(const CDiskVolume& volume, const CByteRange& range, std::vector<
             allowed[size_t(volume.nOffset + range.nOffset + i)] = true;
 }
 
-bool IsPrefixOfWritten(const std::vector<std::string>& path, const std::vector<CWrittenFile>& written,
-                       int nPartition)
+bool IsPrefixOfWritten(const CFsWriter& writer, const std::vector<std::string>& path,
+                       const std::vector<CWrittenFile>& written, int nPartition)
 {
     for (const CWrittenFile& file : written)
         if (file.nPartition == nPartition && file.path.size() > path.size()
-            && std::equal(path.begin(), path.end(), file.path.begin()))
+            && SamePath(writer, path, {file.path.begin(), file.path.begin() + long(path.size())}))
             return true;
     return false;
 }
@@ -83,7 +95,7 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
             continue;
         bWritten = true;
         writtenPaths.push_back(file.path);
-        const int n = FindPath(newVol.catalog, file.path);
+        const int n = FindPath(writer, newVol.catalog, file.path);
         if (n < 0 || newVol.catalog.entries[size_t(n)].bDir)
             return strWhere + Joined(file.path) + " is not in the new catalog";
         const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
@@ -93,13 +105,13 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
         if (entry.nLoad != file.nLoad)
             return strWhere + Joined(file.path) + " has another load address";
         AllowUnits(newVol, entry, allowed);
-        const int nOld = FindPath(oldVol.catalog, file.path);
+        const int nOld = FindPath(writer, oldVol.catalog, file.path);
         if (nOld >= 0)
             AllowUnits(oldVol, oldVol.catalog.entries[size_t(nOld)], allowed);
     }
     auto isWritten = [&](const std::vector<std::string>& path) {
         for (const auto& p : writtenPaths)
-            if (p == path)
+            if (SamePath(writer, p, path))
                 return true;
         return false;
     };
@@ -109,20 +121,23 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
         const std::vector<std::string> path = NamesOf(oldVol.catalog, i);
         if (!IsListed(old.state) || isWritten(path))
             continue;
-        const int n = FindPath(newVol.catalog, path);
+        const int n = FindPath(writer, newVol.catalog, path);
         if (n < 0)
             return strWhere + Joined(path) + " is gone";
+        // A directory's own bytes are catalog records, which a write may change.
         const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
-        if (entry.bDir != old.bDir || entry.nSize != old.nSize || entry.nLoad != old.nLoad
-            || newImage.ReadEntry(newVol, entry) != oldImage.ReadEntry(oldVol, old))
+        if (entry.bDir != old.bDir)
+            return strWhere + Joined(path) + " changed";
+        if (!old.bDir && (entry.nSize != old.nSize || entry.nLoad != old.nLoad
+                          || newImage.ReadEntry(newVol, entry) != oldImage.ReadEntry(oldVol, old)))
             return strWhere + Joined(path) + " changed";
     }
     for (size_t i = 0; i < newVol.catalog.entries.size(); ++i)
     {
         const CDiskEntry& entry = newVol.catalog.entries[i];
         const std::vector<std::string> path = NamesOf(newVol.catalog, i);
-        if (IsListed(entry.state) && FindPath(oldVol.catalog, path) < 0 && !isWritten(path)
-            && !(entry.bDir && IsPrefixOfWritten(path, written, newVol.nPartition)))
+        if (IsListed(entry.state) && FindPath(writer, oldVol.catalog, path) < 0 && !isWritten(path)
+            && !(entry.bDir && IsPrefixOfWritten(writer, path, written, newVol.nPartition)))
             return strWhere + Joined(path) + " appeared";
     }
     if (bWritten)
