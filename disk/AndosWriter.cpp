@@ -79,7 +79,7 @@ std::vector<uint32_t> TakeClusters(std::vector<uint8_t>& vol, CAndosState& st, s
         st.owner[chain[i]] = int(st.catalog.entries.size());
         uint8_t* p = vol.data() + ClusterOffset(layout, chain[i]);
         std::memset(p, 0, layout.nUnitBytes);
-        if (pData)
+        if (pData && !pData->empty())
         {
             const size_t nFrom = i * layout.nUnitBytes;
             const size_t nBytes = std::min<size_t>(layout.nUnitBytes, pData->size() - nFrom);

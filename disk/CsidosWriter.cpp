@@ -133,7 +133,8 @@ void GiveBack(std::vector<uint8_t>& vol, CCsidosState& st, uint32_t nStart, uint
 void CopyData(std::vector<uint8_t>& vol, uint32_t nStart, const std::vector<uint8_t>& data)
 {
     const uint64_t nOffset = nStart * 512ull;
-    std::memcpy(vol.data() + nOffset, data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(vol.data() + nOffset, data.data(), data.size());
     const size_t nPad = (512 - data.size() % 512) % 512;
     std::memset(vol.data() + nOffset + data.size(), 0, nPad);
 }

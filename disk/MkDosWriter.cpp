@@ -205,7 +205,8 @@ void CopyData(std::vector<uint8_t>& vol, uint32_t nStart, const std::vector<uint
 {
     const uint64_t nOffset = nStart * 512ull;
     const uint64_t nEnd = nOffset + (data.size() + 511) / 512 * 512;
-    std::memcpy(vol.data() + nOffset, data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(vol.data() + nOffset, data.data(), data.size());
     std::memset(vol.data() + nOffset + data.size(), 0, size_t(nEnd - nOffset - data.size()));
 }
 
@@ -263,7 +264,9 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
         return NoRoom(put.strName, nBest * 512ull, data.size(), true);
     CRecord rec = NamedRecord(0, nDir, put.strName);
     SetRecWord(rec, 20, put.nLoad);
-    const uint32_t nStart = Start(st.records[size_t(h)]);
+    uint32_t nStart = Start(st.records[size_t(h)]);
+    if (nStart >= st.nStated)   // an empty file at a full tail: a start there would end the catalog
+        nStart = st.nFirstData;
     SetFileWords(rec, nStart, data);
     InsertBefore(st, size_t(h), rec, nBlocks);
     CopyData(vol, nStart, data);
@@ -369,7 +372,11 @@ CPutResult CreateDir(std::vector<uint8_t>& vol, CMkDosState& st, const std::stri
     }
     CRecord rec = NamedRecord(nNumber, nParent, bAoDos ? strName : "\x7F" + strName);
     const size_t nAt = st.bFree ? st.records.size() - 1 : st.records.size();
-    const uint32_t nTail = st.bFree ? Start(st.records.back()) : st.nFirstData;
+    // The reader ends the catalog at a start at or past the disk's end (the NORD rule): a
+    // directory made when the disk is full takes the first data block instead.
+    uint32_t nTail = st.bFree ? Start(st.records.back()) : st.nFirstData;
+    if (nTail >= st.nStated)
+        nTail = st.nFirstData;
     SetRun(rec, nTail, 0);
     SetRecWord(rec, 20, nLoad);
     st.records.insert(st.records.begin() + long(nAt), rec);

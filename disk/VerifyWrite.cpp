@@ -128,8 +128,15 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
         const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
         if (entry.bDir != old.bDir)
             return strWhere + Joined(path) + " changed";
-        if (!old.bDir && (entry.nSize != old.nSize || entry.nLoad != old.nLoad
-                          || newImage.ReadEntry(newVol, entry) != oldImage.ReadEntry(oldVol, old)))
+        if (old.bDir)
+            continue;
+        // A file the old image held only in part: the part it held (the rest is the zero
+        // bytes the image grew by, checked below with every other byte).
+        const std::vector<uint8_t> oldBytes = oldImage.ReadEntry(oldVol, old);
+        std::vector<uint8_t> newBytes = newImage.ReadEntry(newVol, entry);
+        if ((old.nWarnings & WARN_PAST_END) && newBytes.size() > oldBytes.size())
+            newBytes.resize(oldBytes.size());
+        if (entry.nSize != old.nSize || entry.nLoad != old.nLoad || newBytes != oldBytes)
             return strWhere + Joined(path) + " changed";
     }
     for (size_t i = 0; i < newVol.catalog.entries.size(); ++i)

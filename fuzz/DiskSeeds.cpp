@@ -105,3 +105,15 @@ const std::vector<CDiskSeed>& DiskSeeds()
     };
     return s_seeds;
 }
+
+std::string PatchedSeed(const uint8_t* pData, size_t nSize)
+{
+    const std::vector<CDiskSeed>& seeds = DiskSeeds();
+    std::string strImage = seeds[pData[5] % seeds.size()].strBytes;
+    for (size_t i = 6; i + 4 <= nSize; i += 4)
+    {
+        const size_t nOffset = size_t(pData[i] | pData[i + 1] << 8 | pData[i + 2] << 16);
+        strImage[nOffset % strImage.size()] = char(pData[i + 3]);
+    }
+    return strImage;
+}

@@ -2,6 +2,8 @@
 // are its committed seeds (fuzz/WriteDiskSeeds writes them), all of them can be patched by an
 // input (fuzz/FuzzDiskImage.cpp).
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,3 +15,7 @@ struct CDiskSeed
 };
 
 const std::vector<CDiskSeed>& DiskSeeds();
+
+// An input "PATCH" + n + patches: synthetic image n (modulo their number) changed 4 bytes a
+// patch: a 24-bit offset (modulo the size) and the new byte. nSize is at least 6.
+std::string PatchedSeed(const uint8_t* pData, size_t nSize);

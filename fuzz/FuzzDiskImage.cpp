@@ -14,18 +14,6 @@
 #include "disk/DiskImage.h"
 
 namespace {
-std::string PatchedImage(const uint8_t* pData, size_t nSize)
-{
-    const std::vector<CDiskSeed>& seeds = DiskSeeds();
-    std::string strImage = seeds[pData[5] % seeds.size()].strBytes;
-    for (size_t i = 6; i + 4 <= nSize; i += 4)
-    {
-        const size_t nOffset = size_t(pData[i] | pData[i + 1] << 8 | pData[i + 2] << 16);
-        strImage[nOffset % strImage.size()] = char(pData[i + 3]);
-    }
-    return strImage;
-}
-
 void CheckVolume(const CDiskImage& image, const CDiskVolume& volume)
 {
     const std::vector<uint8_t>& bytes = image.Bytes();
@@ -65,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CDiskImage image;
     if (nSize >= 6 && std::memcmp(pData, "PATCH", 5) == 0)
     {
-        const std::string strImage = PatchedImage(pData, nSize);
+        const std::string strImage = PatchedSeed(pData, nSize);
         image.Assign(strImage.data(), strImage.size());
     }
     else

@@ -147,6 +147,24 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
      {Put("NEW", "n")}, "added",
      "SYSTEM\t1024\t177777\tfile\tclaims more bytes than its blocks hold\n"
      "X\t1\t001000\tfile\nNEW\t1\t001000\tfile\n", "0 23", {"NEW", "n"}},
+    // Found by fuzzing: a directory (or empty file) made when the tail is used up took the
+    // disk's size as its start, and the reader ended the catalog at it.
+    {"DirectoryOnAFullDiskKeepsTheCatalogReadable", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("FILL", std::string(17 * 512, 'f'));
+         return image.Bytes(); },
+     {Put("NEW/E", ""), Put("Z", "")}, "added; added",
+     g_strStandard + "FILL\t8704\t001000\tfile\nNEW\t0\t000000\tdir\nNEW/E\t0\t001000\tfile\n"
+     "Z\t0\t001000\tfile\n", "0", {"NEW/E", ""}},
+    // Found by fuzzing: a file the cut image holds in part reads longer once the image grows;
+    // the check compares the part the old image held.
+    {"FilePartlyPastTheCutIsLeftAlone", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("PART", std::string(1024, 'p'));
+         image.SetImageSize(23 * 512 + 100);
+         return image.Bytes(); },
+     {Put("NEW", "n")}, "added",
+     g_strStandard + "PART\t1024\t001000\tfile\nNEW\t1\t001000\tfile\n", "0 25", {"NEW", "n"}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
