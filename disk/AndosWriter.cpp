@@ -1,7 +1,6 @@
 // disk/AndosWriter.cpp: putting a file into an ANDOS volume as MS-DOS writes FAT12: the lowest
 // free clusters chained, every FAT copy written, the first free record of the directory taken
-// (a subdirectory grows by a cluster), the date of the run; and an empty ANDOS disk
-// (disk/Andos.md, "Writing").
+// (a subdirectory grows by a cluster), the date of the run (disk/Andos.md, "Writing").
 #include <algorithm>
 #include <cstring>
 
@@ -235,8 +234,6 @@ public:
     }
     CPutResult Put(std::vector<uint8_t>& vol, const CFsPut& put) const override;
     std::vector<CByteRange> CatalogAreas(const CDiskCatalog& catalog) const override;
-    bool Make(uint32_t nBlocks, const std::vector<uint8_t>& boot, std::vector<uint8_t>& image,
-              std::string& strReason) const override;
 };
 
 CPutResult CAndosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) const
@@ -320,63 +317,6 @@ std::vector<CByteRange> CAndosFsWriter::CatalogAreas(const CDiskCatalog& catalog
     return areas;
 }
 
-bool CAndosFsWriter::Make(uint32_t nSectors, const std::vector<uint8_t>& boot,
-                          std::vector<uint8_t>& image, std::string& strReason) const
-{
-    // As ANDOS formats an 800 KB floppy: 1 reserved sector, 2 FATs, 112 root records (7
-    // sectors), clusters of 4 sectors; larger disks take larger clusters to stay below the
-    // 4,085 clusters of FAT12.
-    const uint32_t nRootSectors = 7;
-    uint32_t nPerCluster = 4, nPerFat = 1, nClusters = 0;
-    for (;;)
-    {
-        const uint32_t nOverhead = 1 + 2 * nPerFat + nRootSectors;
-        nClusters = nSectors > nOverhead ? (nSectors - nOverhead) / nPerCluster : 0;
-        const uint32_t nNeedFat = ((nClusters + 2) * 3 / 2 + 1 + 511) / 512;
-        if (nClusters > 4084 && nPerCluster < 128)
-            nPerCluster *= 2;
-        else if (nNeedFat > nPerFat)
-            ++nPerFat;
-        else
-            break;
-    }
-    if (nClusters < 1 || nClusters > 4084)
-    {
-        strReason = "an ANDOS disk holds 7 to 32,767 KB";
-        return false;
-    }
-    if (boot.size() > 512)
-    {
-        strReason = "a boot sector of " + Thousands(boot.size()) + " bytes is larger than 512 bytes";
-        return false;
-    }
-    image.assign(nSectors * 512ull, 0);
-    std::copy(boot.begin(), boot.end(), image.begin());
-    if (boot.empty())
-        SetField(image, 3, " ANDOS", 8);   // the OEM name, as ANDOS writes it after EB 01 90
-    SetWord(image, 0x0B, 512);
-    image[0x0D] = uint8_t(nPerCluster);
-    SetWord(image, 0x0E, 1);
-    image[0x10] = 2;
-    SetWord(image, 0x11, 112);
-    SetWord(image, 0x13, uint16_t(nSectors));
-    image[0x15] = 0xF9;
-    SetWord(image, 0x16, uint16_t(nPerFat));
-    SetWord(image, 0x18, 10);   // sectors per track and heads of the BK's floppy
-    SetWord(image, 0x1A, 2);
-    std::fill(image.begin() + 0x1C, image.begin() + 0x3E, 0);
-    image[0x26] = 0x29;         // the label, serial number and type below are present
-    SetField(image, 0x2B, "NO NAME", 11);
-    SetField(image, 0x36, "FAT12", 8);
-    for (uint32_t nCopy = 0; nCopy < 2; ++nCopy)
-    {
-        const size_t nFat = 512 + nCopy * nPerFat * 512ull;
-        image[nFat] = 0xF9;    // the media byte, then FF FF
-        image[nFat + 1] = 0xFF;
-        image[nFat + 2] = 0xFF;
-    }
-    return true;
-}
 } // namespace
 
 const CFsWriter& AndosFsWriter()

@@ -1,7 +1,6 @@
 // disk/CsidosWriter.cpp: putting a file into a CSIDOS 3 volume: blocks taken first-fit only from
 // the runs its free-space records (0xFE) list, freed blocks given back to such a record, new
-// records at the end of the catalog with type code 95; and an empty CSIDOS disk
-// (disk/Csidos.md, "Writing").
+// records at the end of the catalog with type code 95 (disk/Csidos.md, "Writing").
 #include <algorithm>
 #include <cstring>
 
@@ -274,8 +273,6 @@ public:
     {
         return {{HEAD, uint64_t(catalog.layout.nCatalogBlocks) * 512}};
     }
-    bool Make(uint32_t nBlocks, const std::vector<uint8_t>& boot, std::vector<uint8_t>& image,
-              std::string& strReason) const override;
 };
 
 CPutResult CCsidosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) const
@@ -342,36 +339,6 @@ CPutResult CCsidosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) co
     return result;
 }
 
-bool CCsidosFsWriter::Make(uint32_t nBlocks, const std::vector<uint8_t>& boot,
-                           std::vector<uint8_t>& image, std::string& strReason) const
-{
-    if (nBlocks <= FIRST_DATA || nBlocks > 0xFFFF)
-    {
-        strReason = "a CSIDOS disk holds 6 to 32,767 KB";
-        return false;
-    }
-    if (boot.size() > HEAD)
-    {
-        strReason = "a boot area of " + Thousands(boot.size())
-                    + " bytes is larger than the 1,024 bytes of blocks 0 and 1";
-        return false;
-    }
-    image.assign(nBlocks * 512ull, 0);
-    std::copy(boot.begin(), boot.end(), image.begin());
-    // Block 2: its number, the volume size, 0o123123 three times, a zero word; blocks 3..9 their
-    // numbers; one free-space record holding every data block.
-    image[HEAD] = 2;
-    SetWord(image, HEAD + 2, uint16_t(nBlocks));
-    for (uint64_t n = 4; n <= 8; n += 2)
-        SetWord(image, HEAD + n, 0xA653);
-    for (uint32_t nBlock = 3; nBlock < FIRST_DATA; ++nBlock)
-        image[nBlock * 512ull] = uint8_t(nBlock);
-    const uint64_t nSlot = SlotOffset(0);
-    image[nSlot] = STATUS_FREE_SPACE;
-    image[nSlot + 13] = 0x80;
-    SetRun(image, nSlot, FIRST_DATA, nBlocks - FIRST_DATA);
-    return true;
-}
 } // namespace
 
 const CFsWriter& CsidosFsWriter()

@@ -1,6 +1,6 @@
 // disk/FsWriter.h: what each file system's writer does on one volume's bytes (un-inverted, already
-// extended to the size its catalog states); CImageWriter, VerifyWrite and MakeImage reach the
-// three writers only through this interface.
+// extended to the size its catalog states); CImageWriter and VerifyWrite reach the three
+// writers only through this interface.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,8 +35,6 @@ public:
     // The bytes of the volume a Put may change besides file data: header words, catalog
     // records, FATs, directories' clusters.
     virtual std::vector<CByteRange> CatalogAreas(const CDiskCatalog& catalog) const = 0;
-    virtual bool Make(uint32_t nBlocks, const std::vector<uint8_t>& boot,
-                      std::vector<uint8_t>& image, std::string& strReason) const = 0;
 };
 
 const CFsWriter& MkDosFsWriter();

@@ -115,15 +115,3 @@ CPutResult CImageWriter::Put(const CPutRequest& request)
     m_written.push_back({request.nPartition, path, request.data, result.nLoad});
     return result;
 }
-
-bool MakeImage(EFileSystem fs, uint32_t nKilobytes, const std::vector<uint8_t>& boot,
-               std::vector<uint8_t>& image, std::string& strReason)
-{
-    image.clear();
-    if (nKilobytes == 0 || nKilobytes > 65535 / 2)
-    {
-        strReason = "a BK disk holds up to 32,767 KB";
-        return false;
-    }
-    return FsWriterFor(fs).Make(nKilobytes * 2, boot, image, strReason);
-}
