@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/Volume.h"
@@ -57,7 +58,7 @@ struct CPutResult
                                         // free in one run, 7,654 needed)": ASCII with the names
                                         // in raw BK bytes, so the whole text converts as a name
     std::string strOther;               // NameClash: the caller's name that took strLegalName;
-                                        // NotADirectory, IsADirectory, UnsoundCatalog: the name met
+                                        // NotADirectory, IsADirectory: the name met
     uint64_t nFreeBytes = 0;            // NoRoom: the most the file system can give one file (the
                                         // largest free run on MK-DOS and CSIDOS, all free
                                         // clusters on ANDOS)
