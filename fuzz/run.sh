@@ -24,6 +24,7 @@ build=${SKRIB_FUZZ_BUILD:-$root/build-fuzz}
 lanes=${SKRIB_FUZZ_LANES:-1}
 work=$fuzz_dir/work
 all_targets=(fuzz_win_text fuzz_edasp fuzz_vortex fuzz_basic_asc fuzz_block_path)
+all_targets+=(fuzz_disk_image fuzz_disk_write)
 targets=("${all_targets[@]}")
 [ $# -gt 0 ] && targets=("$@")
 
@@ -45,9 +46,11 @@ run_target() {
     local target=$1
     local log=$work/logs/$target.log
     mkdir -p "$work/$target"
+    local max_len=4096
+    case $target in fuzz_disk_image|fuzz_disk_write) max_len=32768 ;; esac   # whole disk images
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/$target" "$work/$target" "$fuzz_dir/corpus/$target" \
-        -dict="$fuzz_dir/skrib.dict" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+        -dict="$fuzz_dir/skrib.dict" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" \
         -rss_limit_mb=2048 -print_final_stats=1 ${SKRIB_FUZZ_FLAGS:-} \
         -artifact_prefix="$work/artifacts/$target-" >"$log" 2>&1
     local status=$?

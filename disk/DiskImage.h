@@ -1,0 +1,44 @@
+// disk/DiskImage.h: a BK floppy or hard-disk image held in memory, the volumes recognised in it,
+// and the bytes of their files. Reads only; reports through results, never prints or throws.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/Volume.h"
+
+class CDiskImage
+{
+public:
+    CDiskImage() = default;
+
+    // Reads the whole file (O_RDONLY | O_CLOEXEC) and recognises it. False when the file cannot
+    // be read; Errno() then tells why. A file that is read but holds no BK file system gives
+    // true with no volumes.
+    bool Open(const std::string& strPath);
+    int Errno() const { return m_nErrno; }
+
+    // Takes the bytes of an image and recognises them.
+    void Assign(std::vector<uint8_t> bytes);
+    void Assign(const void* pBytes, size_t nSize);
+
+    // No volumes: "not a BK disk image".
+    bool IsBKDiskImage() const { return !m_volumes.empty(); }
+    // The file has a valid hard-disk header: its volumes are partitions, named IMAGE#N.
+    bool IsHardDisk() const { return m_bHardDisk; }
+    const std::vector<CDiskVolume>& Volumes() const { return m_volumes; }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+    // The bytes of an entry (a file, or an ANDOS directory's records) as far as the image holds
+    // them: they stop where its first range leaves the file.
+    std::vector<uint8_t> ReadEntry(const CDiskVolume& volume, const CDiskEntry& entry) const;
+
+private:
+    void Recognise();
+
+    std::vector<uint8_t> m_bytes;
+    std::vector<CDiskVolume> m_volumes;
+    bool m_bHardDisk = false;
+    int m_nErrno = 0;
+};

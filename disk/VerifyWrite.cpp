@@ -1,0 +1,213 @@
+// disk/VerifyWrite.cpp: a written image read back with the readers and compared with the image
+// it came from: the files written, every other entry, the soundness of the new catalog, and
+// every byte outside the catalog areas and the units of the written and replaced files.
+#include <cstdio>
+
+#include "disk/DiskImage.h"
+#include "disk/FsWriter.h"
+#include "disk/WriteCommon.h"
+
+namespace {
+std::vector<std::string> NamesOf(const CDiskCatalog& catalog, size_t nEntry)
+{
+    std::vector<std::string> names;
+    for (size_t n : EntryPath(catalog, nEntry))
+        names.push_back(catalog.entries[n].strName);
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string str;
+    for (const std::string& strName : names)
+        str += (str.empty() ? "" : "/") + strName;
+    return str;
+}
+
+bool SamePath(const CFsWriter& writer, const std::vector<std::string>& a,
+              const std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!writer.SameName(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// The listed entry at a path (names compared as the file system compares them), or -1.
+int FindPath(const CFsWriter& writer, const CDiskCatalog& catalog,
+             const std::vector<std::string>& path)
+{
+    for (size_t i = 0; i < catalog.entries.size(); ++i)
+        if (IsListed(catalog.entries[i].state) && SamePath(writer, NamesOf(catalog, i), path))
+            return int(i);
+    return -1;
+}
+
+// Marks the bytes of the units an entry owns (whole blocks or clusters) in allowed.
+void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<bool>& allowed)
+{
+    const CVolumeLayout& layout = volume.catalog.layout;
+    const bool bChain = volume.fs == EFileSystem::Andos;
+    for (uint32_t n : OwnedUnits(entry, bChain))
+    {
+        const uint64_t nOffset = bChain ? layout.nDataOffset + uint64_t(n - 2) * layout.nUnitBytes
+                                        : n * 512ull;
+        for (uint64_t i = 0; i < layout.nUnitBytes; ++i)
+            if (volume.nOffset + nOffset + i < allowed.size())
+                allowed[size_t(volume.nOffset + nOffset + i)] = true;
+    }
+}
+
+void AllowRange(const CDiskVolume& volume, const CByteRange& range, std::vector<bool>& allowed)
+{
+    for (uint64_t i = 0; i < range.nLength; ++i)
+        if (volume.nOffset + range.nOffset + i < allowed.size())
+            allowed[size_t(volume.nOffset + range.nOffset + i)] = true;
+}
+
+bool IsPrefixOfWritten(const CFsWriter& writer, const std::vector<std::string>& path,
+                       const std::vector<CWrittenFile>& written, int nPartition)
+{
+    for (const CWrittenFile& file : written)
+        if (file.nPartition == nPartition && file.path.size() > path.size()
+            && SamePath(writer, path, {file.path.begin(), file.path.begin() + long(path.size())}))
+            return true;
+    return false;
+}
+
+std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
+                        const CDiskImage& newImage, const CDiskVolume& newVol,
+                        const std::vector<CWrittenFile>& written, std::vector<bool>& allowed)
+{
+    const CFsWriter& writer = FsWriterFor(newVol.fs);
+    for (const CByteRange& range : writer.CatalogAreas(oldVol.catalog))
+        AllowRange(oldVol, range, allowed);
+    for (const CByteRange& range : writer.CatalogAreas(newVol.catalog))
+        AllowRange(newVol, range, allowed);
+    const std::string strWhere = "#" + std::to_string(newVol.nPartition) + " ";
+    bool bWritten = false;
+    std::vector<std::vector<std::string>> writtenPaths;
+    for (const CWrittenFile& file : written)
+    {
+        if (file.nPartition != newVol.nPartition)
+            continue;
+        bWritten = true;
+        writtenPaths.push_back(file.path);
+        const int n = FindPath(writer, newVol.catalog, file.path);
+        if (n < 0 || newVol.catalog.entries[size_t(n)].bDir)
+            return strWhere + Joined(file.path) + " is not in the new catalog";
+        const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
+        if (entry.nSize != file.data.size() || entry.nWarnings != 0
+            || newImage.ReadEntry(newVol, entry) != file.data)
+            return strWhere + Joined(file.path) + " does not read back as written";
+        if (entry.nLoad != file.nLoad)
+            return strWhere + Joined(file.path) + " has another load address";
+        AllowUnits(newVol, entry, allowed);
+        const int nOld = FindPath(writer, oldVol.catalog, file.path);
+        if (nOld >= 0)
+            AllowUnits(oldVol, oldVol.catalog.entries[size_t(nOld)], allowed);
+    }
+    auto isWritten = [&](const std::vector<std::string>& path) {
+        for (const auto& p : writtenPaths)
+            if (SamePath(writer, p, path))
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < oldVol.catalog.entries.size(); ++i)
+    {
+        const CDiskEntry& old = oldVol.catalog.entries[i];
+        const std::vector<std::string> path = NamesOf(oldVol.catalog, i);
+        if (!IsListed(old.state) || isWritten(path))
+            continue;
+        const int n = FindPath(writer, newVol.catalog, path);
+        if (n < 0)
+            return strWhere + Joined(path) + " is gone";
+        // A directory's own bytes are catalog records, which a write may change.
+        const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
+        if (entry.bDir != old.bDir)
+            return strWhere + Joined(path) + " changed";
+        if (old.bDir)
+            continue;
+        // A file the old image held only in part: the part it held (the rest is the zero
+        // bytes the image grew by, checked below with every other byte).
+        const std::vector<uint8_t> oldBytes = oldImage.ReadEntry(oldVol, old);
+        std::vector<uint8_t> newBytes = newImage.ReadEntry(newVol, entry);
+        if ((old.nWarnings & WARN_PAST_END) && newBytes.size() > oldBytes.size())
+            newBytes.resize(oldBytes.size());
+        if (entry.nSize != old.nSize || entry.nLoad != old.nLoad || newBytes != oldBytes)
+            return strWhere + Joined(path) + " changed";
+    }
+    for (size_t i = 0; i < newVol.catalog.entries.size(); ++i)
+    {
+        const CDiskEntry& entry = newVol.catalog.entries[i];
+        const std::vector<std::string> path = NamesOf(newVol.catalog, i);
+        if (IsListed(entry.state) && FindPath(writer, oldVol.catalog, path) < 0 && !isWritten(path)
+            && !(entry.bDir && IsPrefixOfWritten(writer, path, written, newVol.nPartition)))
+            return strWhere + Joined(path) + " appeared";
+    }
+    if (bWritten)
+    {
+        const CVolumeLayout& layout = newVol.catalog.layout;
+        const bool bChain = newVol.fs == EFileSystem::Andos;
+        uint32_t nUnits = bChain ? layout.nUnits : layout.nStatedBlocks;
+        if (nUnits == 0)
+            nUnits = uint32_t(newVol.nLength / 512);
+        std::vector<int> owner;
+        const std::string strSound = newVol.catalog.warnings.empty()
+            ? CatalogSoundness(newVol.catalog, layout.nFirstDataUnit, nUnits, bChain, owner)
+            : newVol.catalog.warnings[0];
+        if (!strSound.empty())
+            return strWhere + "the new catalog is unsound: " + strSound;
+    }
+    return "";
+}
+} // namespace
+
+std::string VerifyWrite(const std::vector<uint8_t>& oldImage, const std::vector<uint8_t>& newImage,
+                        const std::vector<CWrittenFile>& written)
+{
+    CDiskImage oldDisk, newDisk;
+    oldDisk.Assign(oldImage);
+    newDisk.Assign(newImage);
+    const std::vector<CDiskVolume>& oldVols = oldDisk.Volumes();
+    const std::vector<CDiskVolume>& newVols = newDisk.Volumes();
+    if (newImage.size() < oldImage.size())
+        return "the image got shorter";
+    if (oldVols.size() != newVols.size() || oldDisk.IsHardDisk() != newDisk.IsHardDisk())
+        return "the image holds other volumes";
+    std::vector<bool> allowed(newImage.size());
+    for (size_t v = 0; v < newVols.size(); ++v)
+    {
+        if (oldVols[v].nPartition != newVols[v].nPartition || oldVols[v].fs != newVols[v].fs
+            || oldVols[v].nOffset != newVols[v].nOffset)
+            return "the image holds other volumes";
+        const std::string strReason =
+            CheckVolume(oldDisk, oldVols[v], newDisk, newVols[v], written, allowed);
+        if (!strReason.empty())
+            return strReason;
+    }
+    for (const CWrittenFile& file : written)
+    {
+        bool bFound = false;
+        for (const CDiskVolume& volume : newVols)
+            bFound |= volume.nPartition == file.nPartition;
+        if (!bFound)
+            return "no volume #" + std::to_string(file.nPartition) + " for " + Joined(file.path);
+    }
+    // Bytes past the old end read as zero in their volume: 0xFF in a hard disk's data.
+    const uint8_t nFill = newDisk.IsHardDisk() ? 0xFF : 0;
+    for (size_t i = 0; i < newImage.size(); ++i)
+    {
+        const uint8_t nOld = i < oldImage.size() ? oldImage[i] : (i < 512 ? 0 : nFill);
+        if (!allowed[i] && newImage[i] != nOld)
+        {
+            char sz[96];
+            std::snprintf(sz, sizeof sz,
+                          "byte %zu changed outside the catalog and the written files", i);
+            return sz;
+        }
+    }
+    return "";
+}
