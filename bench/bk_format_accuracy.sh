@@ -29,7 +29,9 @@
 #   SKRIB_BINARY  runs as `SKRIB_BINARY --detect -- FILES` and prints "FILE: VERDICT" lines.
 #   MAX_PAGES     take at most this many pages and as many fortune files (all by default).
 #   WRITER        the binary that writes the BK files (default: SKRIB_BINARY), as
-#                 `WRITER -q -iw -ov FILES`; lets a classifier harness stand in for --detect.
+#                 `WRITER -q -iw -ov FILES`.
+#   BASELINE      an earlier binary: every PC text's `--detect` verdict of both is compared, and
+#                 the texts whose verdict changed are counted (there should be none).
 #   MANDIR overrides /usr/share/man/ru, FORTUNEDIR /usr/share/games/fortunes/ru.
 # Needs man, col, iconv and perl; `apt-get install manpages-ru fortunes-ru` brings the texts.
 set -euo pipefail
@@ -219,10 +221,10 @@ awk -F'\t' -v SIZES="${SIZES[*]}" -v SETS="${SETS[*]}" -v LAYOUTS="${LAYOUTS[*]}
           name = $5; sub(/\.bk$/, "", name)
           if ($3 ~ /^edasp(-tape)?$/ && hasRun[$2, $4, name]) { nr[$2, $3, $4]++; if ($6 == want) gr[$2, $3, $4]++ }
           if ($6 == want) { good[$1, $3, $4]++; gs[$1, $2, $3, $4]++ }
-          else if ($6 ~ /^BK-/) other[$1, $3, $4]++
+          else if ($6 ~ /^BK-(VORTEX|EDASP)$/) other[$1, $3, $4]++
           else if (misses[$3, $4] < 3) { misses[$3, $4]++; missList = missList "| " $3 " | " $4 " | " $2 "/" $5 " | " $6 " |\n" }
           allGood += $6 == want; allN++
-      } else if ($6 ~ /^BK-/) {
+      } else if ($6 ~ /^BK-(VORTEX|EDASP)$/) {
           good[$1, $3, $4]++; bad++
           falseList = falseList "| " $3 " | " $4 " | " $2 "/" $5 " | " $6 " |\n"
       } }
@@ -291,4 +293,18 @@ awk -F'\t' -v SIZES="${SIZES[*]}" -v SETS="${SETS[*]}" -v LAYOUTS="${LAYOUTS[*]}
     }' "$WORK/runs.tsv" "$WORK/verdicts.tsv"
 echo
 echo "Run time: $(( $(date +%s) - START )) s."
+if [ -n "${BASELINE:-}" ]; then
+    BASE=$(abs "$BASELINE")
+    changed=0
+    for set in "${SETS[@]}"; do
+        for size in "${SIZES[@]}"; do
+            for enc in "${ENCODINGS[@]}"; do
+                d="$WORK/pc/$set/$enc/$size"
+                n=$(diff <(cd "$d" && "$SKRIB" --detect -- * 2>&1) <(cd "$d" && "$BASE" --detect -- * 2>&1) | grep -c '^<' || true)
+                changed=$((changed + n))
+            done
+        done
+    done
+    echo "PC texts whose verdict differs from \`$BASELINE\`'s: $changed."
+fi
 if [ -n "${KEEP:-}" ]; then cp "$WORK/verdicts.tsv" "$KEEP"; fi

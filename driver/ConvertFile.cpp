@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "driver/InputFormat.h"
 #include "streams/Console.h"
 
 namespace {
@@ -16,12 +17,32 @@ bool ReportFailure(const CBaseFile& stream)
     ConsoleReason(stream.GetFileName().c_str(), stream.GetErrorReason());
     return true;
 }
-} // namespace
 
-bool ConvertFile(const CConvParams& params, const CFileRoute& route)
+// The input mode that reads the file: under A, Vortex or Edasp for a text of that editor (with
+// the detection line that a Windows text reader prints for its encoding), else A itself.
+const CMode* ChooseReader(const CConvParams& params, const CFileRoute& route)
 {
     const CMode* pIn = FindMode(params.m_chInMode);
+    if (pIn->m_chLetter != 'A')
+        return pIn;
+    const uint16_t chEditor = ReaderModeOf(ClassifyInput(params.m_strInName, route.nInputFd));
+    if (chEditor == 0)
+        return pIn;
+    pIn = FindMode(chEditor);
+    ConsoleProgress(g_szMsgDetected, GetEncodingName(ENC_BK_SET), pIn->m_szName);
+    return pIn;
+}
+} // namespace
+
+EFileOutcome ConvertFile(const CConvParams& params, const CFileRoute& route)
+{
+    const CMode* pIn = ChooseReader(params, route);
     const CMode* pOut = FindMode(params.m_chOutMode);
+    if (pIn == pOut)
+    {
+        ConsoleReason(params.m_strInName.c_str(), std::string("already a ") + pIn->m_szName + " file");
+        return FILE_LEFT;
+    }
     std::unique_ptr<CBaseFile> pReader = pIn->m_fnMakeReader(params.m_strInName);
     pReader->SetTab(params.m_nTabWidth);   // a width that IsTabWidth refuses (0: none) is not taken
     if (route.nInputFd >= 0)
@@ -36,5 +57,5 @@ bool ConvertFile(const CConvParams& params, const CFileRoute& route)
     const bool bWriterFailed = ReportFailure(*pWriter);
     pReader.reset();              // the reader is closed first, then the writer
     pWriter.reset();
-    return !bReaderFailed && !bWriterFailed;
+    return bReaderFailed || bWriterFailed ? FILE_FAILED : FILE_CONVERTED;
 }

@@ -12,7 +12,15 @@ struct CFileRoute
     CTextForm form;               // of a Windows text output
 };
 
+enum EFileOutcome
+{
+    FILE_CONVERTED,               // the output was written whole
+    FILE_LEFT,                    // nothing to do: the input is already in the output's format
+    FILE_FAILED,
+};
+
 // Converts params.m_strInName into params.m_strOutName with the streams and the converter
-// that the two mode letters select (both must pass CheckModes). The converter prints its
-// failure line; the reason goes to standard error here. True when the output was written whole.
-bool ConvertFile(const CConvParams& params, const CFileRoute& route);
+// that the two mode letters select (both must pass CheckModes). Under input mode A a text of a
+// BK editor is read by that editor's reader, with its detection line. The converter prints its
+// failure line; the reason goes to standard error here.
+EFileOutcome ConvertFile(const CConvParams& params, const CFileRoute& route);

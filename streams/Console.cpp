@@ -51,6 +51,9 @@ const char g_szUsageMore[] =
     "  --exit-code - exit with 0 when every file converted, 1 when any file failed\n"
     "      or was refused, 2 on a usage error (then nothing is converted).\n"
     "  -V (--version) - print the version.\n"
+    "  a - also tells the texts of the BK editors Vortex and Edasp (from about\n"
+    "      64 bytes on, by their blank runs and line ends) and reads them as -iv or\n"
+    "      -ie would; a file already in the output's format is left as it is.\n"
     "  r - KOI8-R as Unix mail and manual pages have it (input and output);\n"
     "      k is the BK computer's own set.\n"
     "  Encoding names stand for mode letters: utf8 (output 8, input a),\n"
@@ -61,7 +64,8 @@ const char g_szUsageMore[] =
     "  - (a file argument) - standard input; its output goes to standard output.\n"
     "  -c (--stdout) - every output to standard output. With - or -c the lines\n"
     "      of the run go to standard error.\n"
-    "  --detect - print \"NAME: ENCODING\" for each file and write nothing.\n"
+    "  --detect - print \"NAME: ENCODING\" for each file and write nothing\n"
+    "      (BK-VORTEX and BK-EDASP for the texts of the BK editors).\n"
     "  Every output is written to a temporary file beside it and renamed once\n"
     "      complete: an output that fails leaves the old file as it was.\n";
 
