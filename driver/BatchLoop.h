@@ -20,13 +20,20 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
 
 // The files of the expanded arguments (lists[i] from ppArgs[i]), each through oneFile(name),
 // which returns false when the file was not converted; an argument that matched nothing prints
-// that it was not found and counts as failed.
+// that it was not found, one that could not be read (an image) its reason, and both count as
+// failed.
 template <class TOneFile>
 CBatchResult ForEachListedFile(const std::vector<CFileList>& lists, char** ppArgs, TOneFile&& oneFile)
 {
     CBatchResult result;
     for (size_t i = 0; i < lists.size(); ++i)
     {
+        if (!lists[i].m_strError.empty())
+        {
+            ConsoleReason(lists[i].m_strErrorName.c_str(), lists[i].m_strError);
+            ++result.m_nFailed;
+            continue;
+        }
         if (!lists[i].m_bMatched)
         {
             ConsolePrint(g_szMsgNotFound, ppArgs[i]);

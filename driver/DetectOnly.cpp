@@ -3,28 +3,69 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/FileList.h"
+#include "driver/ImageFiles.h"
+#include "driver/InputFormat.h"
 #include "driver/StandardInput.h"
+#include "io/SystemCalls.h"
 #include "streams/Console.h"
 #include "streams/WinFile.h"
 
 namespace {
-// True when the file's encoding was named.
-bool DetectOne(const CFileName& strName)
+// The names that --detect gives the texts of the BK editors.
+const char* EditorName(EBKFormat nFormat)
 {
-    CWinFile file(strName, ENC_AUTO);
-    if (IsStandardStream(strName))
+    switch (nFormat)
     {
-        std::string strReason;
-        const int fd = GetStandardInputFile(strReason);
-        if (fd < 0)
-        {
-            ConsoleReason(strName.c_str(), strReason);
-            return false;
-        }
-        file.UseDescriptor(fd);
+    case BK_VORTEX: return "BK-VORTEX";
+    case BK_EDASP: return "BK-EDASP";
+    case BK_NOT_EDITOR: break;
     }
-    const int nEncoding = file.DetectEncoding();
+    return nullptr;
+}
+
+// The descriptor the file is read from instead of its name: standard input's file, or the
+// bytes of a file inside a disk image (closed by the caller); -1 for any other file. False,
+// with the reason on standard error, when it cannot be had.
+bool OpenInput(const CImageFiles& images, const CFileName& strName, int& fd, bool& bOwned)
+{
+    std::string strReason;
+    fd = -1;
+    bOwned = images.Find(strName) != nullptr;
+    if (IsStandardStream(strName))
+        fd = GetStandardInputFile(strReason);
+    else if (bOwned)
+    {
+        const std::vector<uint8_t> bytes = images.Read(strName);
+        fd = OpenBytesAsFile(bytes.data(), bytes.size(), strReason);
+    }
+    if (strReason.empty())
+        return true;
+    ConsoleReason(strName.c_str(), strReason);
+    return false;
+}
+
+// True when the file's format or encoding was named.
+bool DetectOne(const CImageFiles& images, const CFileName& strName)
+{
+    int fd;
+    bool bOwned;
+    if (!OpenInput(images, strName, fd, bOwned))
+        return false;
+    CWinFile file(strName, ENC_AUTO);
+    if (fd >= 0)
+        file.UseDescriptor(fd);
+    const EBKFormat nFormat = ClassifyInput(strName, fd);
+    const int nEncoding = EditorName(nFormat) ? ENC_AUTO : file.DetectEncoding();
+    if (bOwned)
+        close(fd);
+    if (EditorName(nFormat))
+    {
+        ConsoleData("%s: %s\n", strName.c_str(), EditorName(nFormat));
+        return true;
+    }
     if (nEncoding == ENC_AUTO)
     {
         ConsoleReason(strName.c_str(), file.GetErrorReason());
@@ -38,8 +79,13 @@ bool DetectOne(const CFileName& strName)
 CBatchResult RunDetectOnly(char** ppArgs, int nArgs)
 {
     std::vector<CFileList> lists;
+    CImageFiles images;
     for (int i = 0; i < nArgs; ++i)
-        lists.push_back(ExpandArgument(ppArgs[i]));
+    {
+        std::string strImage, strPath;
+        lists.push_back(SplitImageArgument(ppArgs[i], strImage, strPath) ? images.Expand(strImage, strPath)
+                                                                          : ExpandArgument(ppArgs[i]));
+    }
     return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
-                             { return DetectOne(strName); });
+                             { return DetectOne(images, strName); });
 }

@@ -5,6 +5,7 @@
 #include "driver/BatchLoop.h"
 #include "driver/DetectOnly.h"
 #include "driver/Interrupt.h"
+#include "driver/ListImages.h"
 #include "driver/Modes.h"
 #include "driver/Options.h"
 #include "driver/StandardInput.h"
@@ -110,7 +111,9 @@ int main(int argc, char** argv)
     SetConsoleQuiet(options.m_bQuiet);
     const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
     // Standard output carries data: every line of the run goes to standard error.
-    SetConsoleToStandardError(options.m_bStdout || options.m_bDetect || bStdin);
+    SetConsoleToStandardError(options.m_bStdout || options.m_bDetect || options.m_bList || bStdin);
+    if (options.m_bList)   // new: its status tells how it went, --exit-code or not
+        return RunListImages(argv + optind, argc - optind).m_nFailed > 0 ? EXIT_FILES_FAILED : 0;
     if (options.m_bDetect)
     {
         const CBatchResult result = RunDetectOnly(argv + optind, argc - optind);

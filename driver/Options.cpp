@@ -14,7 +14,7 @@
 #endif
 
 namespace {
-enum { OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT };
+enum { OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT, OPT_LIST };
 
 const option g_LongOptions[] =
 {
@@ -32,6 +32,7 @@ const option g_LongOptions[] =
     {"unix",       no_argument,       nullptr, OPT_UNIX},
     {"stdout",     no_argument,       nullptr, 'c'},
     {"detect",     no_argument,       nullptr, OPT_DETECT},
+    {"list",       no_argument,       nullptr, OPT_LIST},
     {nullptr,      0,                 nullptr, 0},
 };
 
@@ -129,6 +130,7 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
         case OPT_EXIT_CODE: options.m_bExitCode = true; break;
         case 'c': options.m_bStdout = true; break;
         case OPT_DETECT: options.m_bDetect = true; break;
+        case OPT_LIST: options.m_bList = true; break;
         case OPT_LF: options.m_Form.m_bLineFeeds = true; break;
         case OPT_NO_BOM: options.m_Form.m_bNoMark = true; break;
         case OPT_KEEP_TABS: options.m_Form.m_bTabs = true; break;

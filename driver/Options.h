@@ -13,6 +13,7 @@ struct CRunOptions
     bool m_bExitCode = false;     // --exit-code: the status tells how the run went
     bool m_bStdout = false;       // -c: every output goes to standard output
     bool m_bDetect = false;       // --detect: name each file's encoding, write nothing
+    bool m_bList = false;         // --list: the catalogs of BK disk images, write nothing
     CTextForm m_Form;             // --lf, --no-bom, --keep-tabs (--unix: all three)
     int m_nUsageErrors = 0;       // unknown options and bad values, each named on stderr
     std::string m_strInArg;       // the last -i and -o arguments as typed

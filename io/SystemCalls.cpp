@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,32 @@ bool LeadsToDirectory(const CFileName& strName)
 {
     struct stat st;
     return stat(strName.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int OpenBytesAsFile(const uint8_t* pBytes, size_t nSize, std::string& strReason)
+{
+    const int fd = memfd_create("skrib-entry", MFD_CLOEXEC);
+    if (fd >= 0 && WriteAll(fd, pBytes, static_cast<ptrdiff_t>(nSize)) && lseek(fd, 0, SEEK_SET) == 0)
+        return fd;
+    strReason = ErrnoText(errno);
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+bool MakeDirectories(const CFileName& strDir, std::string& strReason)
+{
+    for (size_t nAt = strDir.find('/', 1); ; nAt = strDir.find('/', nAt + 1))
+    {
+        const CFileName strStep = strDir.substr(0, nAt);
+        if (!strStep.empty() && mkdir(strStep.c_str(), 0777) != 0 && (errno != EEXIST || !LeadsToDirectory(strStep)))
+        {
+            strReason = ErrnoText(errno == EEXIST ? ENOTDIR : errno);
+            return false;
+        }
+        if (nAt == CFileName::npos)
+            return true;
+    }
 }
 
 std::string ErrnoText(int nError)

@@ -23,5 +23,13 @@ bool NameIsDirectory(const CFileName& strName);
 // The name leads to a directory, through links too.
 bool LeadsToDirectory(const CFileName& strName);
 
+// A descriptor on a new unnamed file in memory that holds the bytes, read from its start (the
+// bytes of a file inside a disk image, given to a reader as a file); -1 with the reason.
+int OpenBytesAsFile(const uint8_t* pBytes, size_t nSize, std::string& strReason);
+
+// Makes the directory strDir and every missing one above it (0777 less the umask); false with
+// the reason. A name on the way that exists and is no directory fails.
+bool MakeDirectories(const CFileName& strDir, std::string& strReason);
+
 // The English text of an errno value, whatever the locale ("error N" for one without a text).
 std::string ErrnoText(int nError);

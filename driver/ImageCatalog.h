@@ -1,0 +1,42 @@
+// driver/ImageCatalog.h: the entries of a BK disk image as the command line shows them: their
+// paths decoded from the BK's KOI-8 to UTF-8, their kinds, and the warnings about them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "disk/DiskImage.h"
+
+enum EEntryKind
+{
+    KIND_DIR,
+    KIND_VORTEX,
+    KIND_EDASP,
+    KIND_TEXT,                    // plain text in the BK set: 0A line ends, no blank runs
+    KIND_DATA,
+};
+
+// "dir", "Vortex", "Edasp", "text" or "data".
+const char* GetKindName(EEntryKind nKind);
+// Vortex, Edasp and plain text: what IMAGE:: alone converts.
+bool IsTextKind(EEntryKind nKind);
+
+struct CListedEntry
+{
+    const CDiskVolume* pVolume;
+    size_t nEntry;                // in pVolume->catalog.entries
+    std::string strPath;          // in the volume: names joined by '/' ("DOCS/README.VXT")
+    std::string strArgPath;       // as an IMAGE::PATH argument names it: on a hard disk the
+                                  // partition number first ("1/DOCS/README.VXT")
+    EEntryKind nKind;
+};
+
+// A BK name in UTF-8: trailing blanks dropped; a '/' is written %2F, and a byte that stands
+// for no character of a name (a control byte, 7F..9F) as %XX; a name "." or ".." gets its
+// dots as %2E, so that no name can step out of the folder it is mirrored into.
+std::string DecodeBKName(const std::string& strRaw);
+
+// The entries of every volume to list (deleted and bad ones left out), in catalog order.
+std::vector<CListedEntry> ListEntries(const CDiskImage& image);
+
+// The heading of a volume: "IMAGE" for a floppy, "IMAGE#N" for partition N of a hard disk.
+std::string VolumeName(const std::string& strImage, const CDiskImage& image, const CDiskVolume& volume);
