@@ -66,6 +66,9 @@ const char g_szUsageMore[] =
     "      of the run go to standard error.\n"
     "  --detect - print \"NAME: ENCODING\" for each file and write nothing\n"
     "      (BK-VORTEX and BK-EDASP for the texts of the BK editors).\n"
+    "  --list - print the catalog of each BK disk image (MK-DOS, CSIDOS, ANDOS,\n"
+    "      hard-disk images) and write nothing; IMAGE::PATH as a file argument\n"
+    "      names files inside an image (IMAGE:: alone: every text in it).\n"
     "  Every output is written to a temporary file beside it and renamed once\n"
     "      complete: an output that fails leaves the old file as it was.\n";
 
