@@ -87,13 +87,17 @@ struct CUtf16Decoder
 
 // ---- Encoders: Put stores a code unit of 9 or from 32 up. ----
 
-// One byte per code unit through the writer's table (0x3F or 0x20 for what it lacks).
+// One byte per code unit through the writer's table (0x3F or 0x20 for what it lacks). Loses
+// tells a character that it lacks, which the block paths hand to the per-character way,
+// where the writer counts it.
 struct CByteEncoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 1;
     static constexpr bool SURROGATES_BY_CALL = false;
     const uint8_t* m_pTable;
+    uint8_t m_nLost;              // the byte written for a character the table lacks
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const { *p++ = m_pTable[u]; }
+    SKRIB_ALWAYS_INLINE bool Loses(uint16_t u) const { return m_pTable[u] == m_nLost && u != m_nLost; }
 };
 
 // UTF-8 of U+0000..U+FFFF; a surrogate goes through WriteChar, which pairs the halves.
@@ -101,6 +105,7 @@ struct CUtf8Encoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 3;
     static constexpr bool SURROGATES_BY_CALL = true;
+    static constexpr bool Loses(uint16_t) { return false; }
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const
     {
         if (u < 0x80)
@@ -125,6 +130,7 @@ struct CUtf16Encoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 2;
     static constexpr bool SURROGATES_BY_CALL = false;
+    static constexpr bool Loses(uint16_t) { return false; }
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const
     {
         p[0] = static_cast<uint8_t>(u & 0xFF);

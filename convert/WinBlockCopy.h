@@ -63,7 +63,8 @@ inline const uint8_t* ShortenToRoom(const uint8_t* p, const uint8_t* pStop, cons
 
 // A reader of one byte per character: each byte's output bytes looked up at once. An entry
 // holds up to three output bytes (first byte lowest) and their count in its top byte; 0 marks
-// a byte whose character is a control code (below 32), which goes to PutControl.
+// a byte whose character is a control code (below 32), which goes to PutControl, or one that
+// the writer lacks, which is counted where it is written.
 struct CByteTranscoder
 {
     uint32_t m_aEntry[256];
@@ -76,7 +77,7 @@ struct CByteTranscoder
             const uint16_t u = pByteTable[b];
             uint8_t aBytes[4] = {0, 0, 0, 0};
             uint8_t* p = aBytes;
-            if (u >= 32)
+            if (u >= 32 && !encoder.Loses(u))
                 encoder.Put(u, p);
             const uint32_t nCount = static_cast<uint32_t>(p - aBytes);
             m_aEntry[b] = nCount << 24 | aBytes[2] << 16 | aBytes[1] << 8 | aBytes[0];
@@ -141,8 +142,9 @@ inline int KernelLineEnd(const CLineEnd& lineEnd, bool bWide)
 }
 
 // The byte kernel's tables from the transcoder's entries; OUT_NONE where the kernel cannot stand
-// in for the table: printable ASCII not written as it is, or (but in UTF-8, where the kernel
-// stops at them) bytes 80..FF that are control codes.
+// in for the table: printable ASCII not written as it is, or (in UTF-16LE; in UTF-8 and in one
+// byte the kernel stops at them) bytes 80..FF that are control codes or characters the writer
+// lacks.
 template <class TEncoder>
 CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint16_t* pByteTable,
                                        const TEncoder& encoder, const CLineEnd& lineEnd)
@@ -160,7 +162,7 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
         const uint32_t nCount = e >> 24;
         if (nOutput == CByteKernelTables::OUT_UTF8 ? nCount != 2 : nCount != nWidth)
         {
-            if (nOutput != CByteKernelTables::OUT_UTF8)
+            if (nOutput == CByteKernelTables::OUT_UTF16 || nCount != 0)
                 return tables;
             continue;                              // first byte 0: the kernel stops there
         }
@@ -184,8 +186,8 @@ inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const
     for (int b = 0x20; b < 0x7F; ++b)
         if (encoder.m_pTable[b] != b)
             return tables;
-    for (int i = 0; i < 128; ++i)
-        tables.m_aCyrillic[i] = encoder.m_pTable[0x400 + i];
+    for (int i = 0; i < 128; ++i)   // 0 where the writer lacks the letter: the kernel stops
+        tables.m_aCyrillic[i] = encoder.Loses(static_cast<uint16_t>(0x400 + i)) ? 0 : encoder.m_pTable[0x400 + i];
     const int nLineEnd = KernelLineEnd(lineEnd, false);
     tables.m_bCrLf = nLineEnd == 1;
     tables.m_bOn = nLineEnd >= 0;
@@ -291,7 +293,20 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
             }
             if (p < pStop && table.m_aEntry[*p] == 0)
             {
-                PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
+                const uint16_t u = pByteTable[*p];
+                if (u >= 32)                       // a character the writer lacks
+                {
+                    writer.CountLoss(reader.FileOffsetAt(p++));
+                    encoder.Put(u, pOut);
+                    ++nColumn;
+                    if (bRunOpen)
+                    {
+                        st.m_Run.Reset();
+                        bRunOpen = false;
+                    }
+                }
+                else
+                    PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
                 pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
             }
         }
@@ -396,7 +411,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                 }
                 if (u < 32)
                     break;
-                if (TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800)
+                if ((TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800) || encoder.Loses(u))
                 {
                     p = pAt;
                     bStep = true;
@@ -451,7 +466,7 @@ bool CopyWithDecoder(TReader& reader, CWinFile& writer, CWinState& st, const TDe
     if (const uint8_t* pTable = writer.GetCharTable())
     {
         const CLineEnd lineEnd = bCrLf ? CLineEnd{{13, 10}, 2} : CLineEnd{{pTable[10]}, 1};
-        CopyWith(reader, writer, st, decoder, CByteEncoder{pTable}, lineEnd);
+        CopyWith(reader, writer, st, decoder, CByteEncoder{pTable, writer.GetLostByte()}, lineEnd);
     }
     else if (writer.GetEncoding() == ENC_UTF8)
         CopyWith(reader, writer, st, decoder, CUtf8Encoder{},
@@ -479,9 +494,10 @@ inline bool CopyInBlocks(CBKFile& reader, CWinFile& writer, CWinState& st)
            && CopyWithDecoder(reader, writer, st, CByteDecoder{g_BKConversion.GetToUnicodeTable()});
 }
 
+// A PC text whose control codes are kept goes code by code: a CR must see the code after it.
 inline bool CopyInBlocks(CWinFile& reader, CWinFile& writer, CWinState& st)
 {
-    if (!BlockCopySettings().m_bEnabled)
+    if (!BlockCopySettings().m_bEnabled || st.m_bKeepControls)
         return false;
     if (const uint16_t* pTable = reader.GetByteTable())
         return CopyWithDecoder(reader, writer, st, CByteDecoder{pTable});

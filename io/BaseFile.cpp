@@ -123,8 +123,9 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     else if (bWrite)
     {
         bool bExists = false;
+        m_Output.KeepOwner(m_bInPlace);
         fd = m_Output.Create(strPath, bExists);
-        if (fd >= 0 && bExists && IsBeingRead(strPath))
+        if (fd >= 0 && bExists && !m_bInPlace && IsBeingRead(strPath))
         {
             close(fd);
             m_Output.Discard();           // the temporary file, if one was made
@@ -220,6 +221,11 @@ void CBaseFile::Close()
         return;
     if (!bWritten)
         m_Output.Discard();
+    else if (m_bStrict && HasLosses())
+    {
+        m_Output.Discard();
+        m_bHeldBack = true;
+    }
     else if (!m_Output.Commit())
         SetErrorFromErrno(errno);
 }
@@ -290,7 +296,15 @@ bool CBaseFile::StartOver()
         return false;
     }
     m_nBufferPos = 0;
+    ForgetLosses();
     return true;
+}
+
+ssize_t CBaseFile::ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const
+{
+    if (m_nFd < 0 || m_bWriting)
+        return -1;
+    return pread(m_nFd, p, n, static_cast<off_t>(nPos));
 }
 
 bool CBaseFile::MakeRoom()
