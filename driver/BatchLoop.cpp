@@ -1,10 +1,16 @@
 // driver/BatchLoop.cpp: masks expanded up front, then one conversion per file.
 #include "driver/BatchLoop.h"
 
+#include <climits>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "driver/BinaryFiles.h"
 #include "driver/ConvertFile.h"
 #include "driver/FileList.h"
+#include "driver/OutputPlace.h"
 #include "driver/RunRecord.h"
 #include "driver/StandardInput.h"
 #include "io/SystemCalls.h"
@@ -12,75 +18,143 @@
 #include "streams/Console.h"
 
 namespace {
+const char g_szBinary[] = "binary file, passed over";
+
 struct CRefusal
 {
     std::string m_strReason;      // empty: the file is converted
     bool m_bError = true;         // the writer's error line too (not for a file -n keeps)
 };
 
-// Why this file is not converted, found before its conversion starts.
+// Why this file is not converted, found before its conversion starts. An output in place
+// is its own input: only an output written earlier in the run refuses it.
 CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunRecord& record)
 {
     const bool bAscSet = FindMode(params.m_chOutMode)->m_bFileSet;
-    const std::string strReason = record.CheckOutput(params.m_strOutName, bAscSet);
+    const std::string strReason = record.CheckOutput(params.m_strOutName, bAscSet, options.m_bInPlace);
     if (!strReason.empty())
         return {strReason};
     const CFileName strWritten = bAscSet ? MakeAscHeaderName(MakeAscWriterBase(params.m_strOutName))
                                          : params.m_strOutName;
-    if (options.m_bNoClobber && NameExists(strWritten))
+    if (options.m_bNoClobber && !options.m_bInPlace && NameExists(strWritten))
         return {"exists: left as it is (--no-clobber)", false};
     return {};
 }
 
-// One file: its line, then the conversion or the refusal. True when it was converted. The
-// output of standard input ("-"), and of every file with -c, is standard output ("-").
-bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
-                const CFileName& strName)
+// The file that a name leads to through links, named relative to the link's folder: the
+// output in place of a link replaces the file, and the link stays.
+CFileName FollowLinks(CFileName strName)
+{
+    for (int nHops = 0; nHops < 40; ++nHops)
+    {
+        char szTarget[PATH_MAX];
+        const ssize_t n = readlink(strName.c_str(), szTarget, sizeof(szTarget) - 1);
+        if (n <= 0)
+            break;
+        const CFileName strTarget(szTarget, static_cast<size_t>(n));
+        const size_t nSlash = strName.rfind('/');
+        strName = strTarget[0] == '/' || nSlash == CFileName::npos ? strTarget
+                                                                   : strName.substr(0, nSlash + 1) + strTarget;
+    }
+    return strName;
+}
+
+// The output's name: standard output ("-"), the input itself (--in-place), under -d DIR, or
+// beside the input.
+CFileName MakeOutputPath(CConvParams& params, const CRunOptions& options, bool bToStandardOutput)
+{
+    if (bToStandardOutput)
+        return g_szStandardStream;
+    if (options.m_bInPlace)
+        return FollowLinks(params.m_strInName);
+    params.MakeOutputName();
+    if (options.m_strOutputDir.empty())
+        return params.m_strOutName;
+    return PlaceOutputUnder(params.m_strInName, options.m_bKeepName ? params.m_strInName : params.m_strOutName,
+                            options.m_strOutputDir);
+}
+
+// A walk over a tree and a conversion in place pass over binary files; a BASIC ASC set is
+// binary by its layout and is never asked.
+bool PassesOver(const CConvParams& params, const CRunOptions& options, const CFileRoute& route)
+{
+    const CMode* pIn = FindMode(params.m_chInMode);
+    if (!(options.m_bRecursive || options.m_bInPlace) || pIn->m_bFileSet)
+        return false;
+    const bool bBKEditor = pIn->m_fnConvert == ConvertToEdasp || pIn->m_fnConvert == ConvertToVortex;
+    return IsBinaryFile(params.m_strInName, route.nInputFd, bBKEditor);
+}
+
+// One file: its line, then the conversion or the refusal. The output of standard input ("-"),
+// and of every file with -c, is standard output ("-").
+EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
+                    const CFileName& strName)
 {
     CFileRoute route;
     route.form = options.m_Form;
     route.bToStandardOutput = options.m_bStdout || IsStandardStream(strName);
+    route.bInPlace = options.m_bInPlace;
+    route.bStrict = options.m_bStrict;
     params.m_strInName = strName;
     params.m_strOutName.clear();
-    if (route.bToStandardOutput)
-        params.m_strOutName = g_szStandardStream;
-    else
-        params.MakeOutputName();
-    ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
     if (IsStandardStream(strName))
     {
         std::string strReason;
         route.nInputFd = GetStandardInputFile(strReason);
         if (route.nInputFd < 0)
         {
+            ConsoleProgress(g_szMsgFilePair, strName.c_str(), g_szStandardStream);
             ConsolePrint(g_szMsgCannotOpen, strName.c_str());
             ConsoleReason(strName.c_str(), strReason);
-            return false;
+            return OUTCOME_FAILED;
         }
     }
+    if (PassesOver(params, options, route))
+    {
+        ConsoleReason(strName.c_str(), g_szBinary);
+        return OUTCOME_LEFT;
+    }
+    params.m_strOutName = MakeOutputPath(params, options, route.bToStandardOutput);
+    ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
     const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);
-    if (!refusal.m_strReason.empty())
+    std::string strReason = refusal.m_strReason;
+    if (strReason.empty() && !options.m_strOutputDir.empty())
+        MakeFoldersFor(params.m_strOutName, strReason);
+    if (!strReason.empty())
     {
         if (refusal.m_bError)
             ConsolePrint(g_szMsgCannotOpen, params.m_strOutName.c_str());
-        ConsoleReason(params.m_strOutName.c_str(), refusal.m_strReason);
-        return false;
+        ConsoleReason(params.m_strOutName.c_str(), strReason);
+        return refusal.m_bError ? OUTCOME_FAILED : OUTCOME_LEFT;
     }
-    if (!ConvertFile(params, route))
-        return false;
-    if (!route.bToStandardOutput)
+    const EOutcome nOutcome = ConvertFile(params, route);
+    if (nOutcome == OUTCOME_CONVERTED && !route.bToStandardOutput)
         record.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
-    return true;
+    return nOutcome;
 }
 } // namespace
+
+CExpandRules MakeExpandRules(const CRunOptions& options)
+{
+    CExpandRules rules;
+    rules.m_bRecursive = options.m_bRecursive;
+    struct stat st;
+    if (!options.m_strOutputDir.empty() && stat(options.m_strOutputDir.c_str(), &st) == 0)
+    {
+        rules.m_bSkipDir = true;
+        rules.m_SkipDir = std::make_pair(st.st_dev, st.st_ino);
+    }
+    return rules;
+}
 
 CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs)
 {
     std::vector<CFileList> lists;
     CRunRecord record;
+    const CExpandRules rules = MakeExpandRules(options);
     for (int i = 0; i < nArgs; ++i)
     {
-        lists.push_back(ExpandArgument(ppArgs[i]));
+        lists.push_back(ExpandArgument(ppArgs[i], rules));
         for (const CFileName& strName : lists.back().m_Files)
             if (!IsStandardStream(strName))
                 record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);

@@ -3,43 +3,50 @@
 
 #include <vector>
 
+#include "driver/BinaryFiles.h"
 #include "driver/FileList.h"
 #include "driver/StandardInput.h"
 #include "streams/Console.h"
 #include "streams/WinFile.h"
 
 namespace {
-// True when the file's encoding was named.
-bool DetectOne(const CFileName& strName)
+// The file's encoding named, or the file named binary.
+EOutcome DetectOne(const CFileName& strName)
 {
     CWinFile file(strName, ENC_AUTO);
+    int fd = -1;
     if (IsStandardStream(strName))
     {
         std::string strReason;
-        const int fd = GetStandardInputFile(strReason);
+        fd = GetStandardInputFile(strReason);
         if (fd < 0)
         {
             ConsoleReason(strName.c_str(), strReason);
-            return false;
+            return OUTCOME_FAILED;
         }
         file.UseDescriptor(fd);
+    }
+    if (IsBinaryFile(strName, fd, false))
+    {
+        ConsoleData("%s: binary\n", strName.c_str());
+        return OUTCOME_CONVERTED;
     }
     const int nEncoding = file.DetectEncoding();
     if (nEncoding == ENC_AUTO)
     {
         ConsoleReason(strName.c_str(), file.GetErrorReason());
-        return false;
+        return OUTCOME_FAILED;
     }
     ConsoleData("%s: %s\n", strName.c_str(), GetIconvName(nEncoding));
-    return true;
+    return OUTCOME_CONVERTED;
 }
 } // namespace
 
-CBatchResult RunDetectOnly(char** ppArgs, int nArgs)
+CBatchResult RunDetectOnly(char** ppArgs, int nArgs, const CExpandRules& rules)
 {
     std::vector<CFileList> lists;
     for (int i = 0; i < nArgs; ++i)
-        lists.push_back(ExpandArgument(ppArgs[i]));
+        lists.push_back(ExpandArgument(ppArgs[i], rules));
     return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
                              { return DetectOne(strName); });
 }
