@@ -48,7 +48,7 @@ bool LooksLikeBKEditorFile(const uint8_t* p, size_t n, bool bReadAsBK)
         else if (p[i] >= 0x20)
             ++nChars;
     }
-    return nNul > 0 && (nRuns > 0 || bReadAsBK) && nChars * 10 >= n * 7;
+    return nNul > 0 && (nRuns > 0 || bReadAsBK) && nChars * 2 >= n;
 }
 
 bool IsTextSample(const uint8_t* p, size_t n, bool bWhole, bool bBKEditor)

@@ -17,5 +17,5 @@ bool IsTextSample(const uint8_t* p, size_t n, bool bWhole, bool bBKEditor);
 // The place where a BK editor file is recognised among binaries. For now a conservative
 // guess at a Vortex text: its NULs end lines (never two in a row), blank runs of bytes 1..8
 // stand beside them (not asked for with bReadAsBK, when the user named the file's format),
-// and at least seven bytes in ten are characters (20 and up).
+// and at least half the bytes are characters (20 and up).
 bool LooksLikeBKEditorFile(const uint8_t* p, size_t n, bool bReadAsBK);

@@ -64,6 +64,8 @@ CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
 CBaseFile::~CBaseFile()
 {
     CBaseFile::Close();
+    if (m_nKeptFd >= 0)
+        close(m_nKeptFd);
     if (m_pBuffer && g_FreeBuffers.size() < MAX_FREE_BUFFERS)
         g_FreeBuffers.push_back(std::move(m_pBuffer));
 }
@@ -198,6 +200,8 @@ bool CBaseFile::CloseFile()
                 bWritten = false;
             }
         }
+        else if (m_bKeepForPlaces && m_nKeptFd < 0)
+            m_nKeptFd = m_nFd;
         else
             close(m_nFd);
         m_nFd = -1;
@@ -221,7 +225,7 @@ void CBaseFile::Close()
         return;
     if (!bWritten)
         m_Output.Discard();
-    else if (m_bStrict && HasLosses())
+    else if (MustHoldBack())
     {
         m_Output.Discard();
         m_bHeldBack = true;
@@ -302,9 +306,10 @@ bool CBaseFile::StartOver()
 
 ssize_t CBaseFile::ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const
 {
-    if (m_nFd < 0 || m_bWriting)
+    const int fd = m_nFd >= 0 && !m_bWriting ? m_nFd : m_nKeptFd;
+    if (fd < 0)
         return -1;
-    return pread(m_nFd, p, n, static_cast<off_t>(nPos));
+    return pread(fd, p, n, static_cast<off_t>(nPos));
 }
 
 bool CBaseFile::MakeRoom()

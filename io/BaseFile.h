@@ -125,8 +125,10 @@ public:
     void SetLossSource(const CBaseFile* pReader) { m_pLossSource = pReader; }
     void CountLoss(int64_t nAt)
     {
-        if (m_Losses.m_nCount++ == 0)
-            m_Losses.m_nFirstAt = nAt;
+        if (m_Losses.m_nCount++ != 0)
+            return;
+        m_Losses.m_nFirstAt = nAt;
+        (m_pLossSource ? m_pLossSource : this)->m_bKeepForPlaces = true;   // ReadRawAt after Close
     }
     void CountLossHere() { CountLoss(m_pLossSource ? m_pLossSource->FileOffset() - 1 : -1); }
     void CountReadLoss(int64_t nAt)
@@ -140,12 +142,14 @@ public:
     int64_t FileOffsetAt(const uint8_t* p) const { return m_nBufferPos + (p - m_pBuffer.get()); }
     int64_t FileOffset() const { return FileOffsetAt(m_pNext); }
     int64_t GetDataStart() const { return m_nDataStart; }
-    // Up to n bytes of an open reader's file from nPos, whatever it has read; -1 on failure.
+    // Up to n bytes of a reader's file from nPos, whatever it has read; -1 on failure. A reader
+    // that lost a character, or whose writer did, keeps its file for this after Close.
     ssize_t ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const;
     // --strict: Close leaves the previous file of the name as it was when this writer or its
     // source lost a character; HeldBack tells that it did.
     void SetStrict(bool bStrict) { m_bStrict = bStrict; }
     bool HeldBack() const { return m_bHeldBack; }
+    bool MustHoldBack() const { return m_bStrict && HasLosses(); }
     bool HasLosses() const
     {
         return m_Losses.m_nCount > 0 || (m_pLossSource && m_pLossSource->m_Losses.m_nCount > 0);
@@ -181,6 +185,7 @@ protected:
     void WatchReads(bool bWatch) { m_bWatchReads = bWatch; }
     virtual void OnRead(int64_t nPos, const uint8_t* p, size_t n);
     void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
+    void MarkHeldBack() { m_bHeldBack = true; }   // a set output that --strict kept back
     void SetErrorFromErrno(int nError);
     void ClearErrorReason() { m_strError.clear(); }
     // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
@@ -244,6 +249,8 @@ private:
     CLosses m_Losses;
     int64_t m_nLastReadLoss = -1;
     const CBaseFile* m_pLossSource = nullptr;
+    mutable bool m_bKeepForPlaces = false;
+    int m_nKeptFd = -1;                          // a closed reader's file, kept for ReadRawAt
     bool m_bStrict = false;
     bool m_bHeldBack = false;
     bool m_bInPlace = false;

@@ -101,6 +101,11 @@ void CBKASCFile::Close()
     std::string strReason;
     if (m_bFlushFailed)
         m_Set.Discard();
+    else if (MustHoldBack())
+    {
+        m_Set.Discard();
+        MarkHeldBack();
+    }
     else if (!m_Set.Commit(strReason))
         SetErrorReason(strReason);
 }
