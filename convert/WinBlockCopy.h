@@ -162,7 +162,7 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
         const uint32_t nCount = e >> 24;
         if (nOutput == CByteKernelTables::OUT_UTF8 ? nCount != 2 : nCount != nWidth)
         {
-            if (nOutput == CByteKernelTables::OUT_UTF16 || nCount != 0)
+            if (nOutput == CByteKernelTables::OUT_UTF16 || (nOutput == CByteKernelTables::OUT_BYTE && nCount != 0))
                 return tables;
             continue;                              // first byte 0: the kernel stops there
         }

@@ -176,6 +176,9 @@ void CheckByteKernel(const CByteCase& c, const TEncoder& encoder, const CLineEnd
     const uint16_t* pReader = c.fnReader();
     const CByteTranscoder table(pReader, encoder);
     const CByteKernelTables tables = MakeByteKernelTables(table, pReader, encoder, lineEnd);
+    // Fault: a byte of three UTF-8 bytes (1251's dash) turned the kernel off for the whole text,
+    // where it must only stop the kernel at that byte.
+    EXPECT_NE(tables.m_nOutput, CByteKernelTables::OUT_NONE) << c.szName << ": the kernel is off";
     // What the kernel is for: high bytes that take two bytes in UTF-8 (any in the others), the
     // writer's own line end.
     std::vector<uint8_t> aPlainHigh;
