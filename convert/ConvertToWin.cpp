@@ -32,6 +32,7 @@ void CopyText(CBaseFile& reader, CBaseFile& writer)
     {
         if (!CopyInBlocks(typedReader, typedWriter, st))
             CopyCodes(typedReader, typedWriter, st);
+        FinishCodes(typedWriter, st);
     });
 }
 

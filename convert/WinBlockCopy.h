@@ -19,6 +19,26 @@
 inline bool IsMidCharacter(const CWinFile& stream) { return stream.IsMidCharacter(); }
 inline bool IsMidCharacter(const CBKFile&) { return false; }
 
+// --keep-controls in a block path: a control code but the tab and the line feed, written as
+// itself. A CR waits for the code after it: nNextIsLf (the decoder's NextIsLineFeed after it)
+// 1 drops it (CR LF is one line end), 0 writes it, -1 (not in the span) leaves it pending for
+// the per-character way (OnCode).
+template <class TEncoder>
+SKRIB_ALWAYS_INLINE void KeepControl(uint16_t u, CWinState& st, bool& bRunOpen, const TEncoder& encoder,
+                                     int nNextIsLf, uint8_t*& pOut)
+{
+    bRunOpen = false;
+    st.m_Run.Reset();
+    if (u != 13)
+        encoder.PutRaw(u, pOut);
+    else if (nNextIsLf < 0)
+        st.m_bPendingCr = true;
+    else if (nNextIsLf == 0)
+        encoder.PutRaw(13, pOut);
+}
+
+inline bool IsKeptControl(const CWinState& st, uint16_t u) { return st.m_bKeepControls && u != 9 && u != 10; }
+
 // One character the per-character way. False at the end of the input.
 template <class TReader>
 bool StepOneCode(TReader& reader, CWinFile& writer, CWinState& st)
@@ -147,7 +167,7 @@ inline int KernelLineEnd(const CLineEnd& lineEnd, bool bWide)
 // lacks.
 template <class TEncoder>
 CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint16_t* pByteTable,
-                                       const TEncoder& encoder, const CLineEnd& lineEnd)
+                                       const TEncoder& encoder, const CLineEnd& lineEnd, bool bKeepControls = false)
 {
     CByteKernelTables tables;
     const CByteKernelTables::EOutput nOutput = KernelOutput(encoder);
@@ -173,16 +193,19 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
     if (nLineEnd < 0 || pByteTable[13] != 13 || pByteTable[10] != 10)
         return tables;
     tables.m_bCrLf = nLineEnd == 1;
-    tables.m_bSingleRuns = pByteTable[1] == 1 && pByteTable[' '] == ' ';
-    tables.m_bZeroEnds = pByteTable[0] == 0;
+    tables.m_bSingleRuns = pByteTable[1] == 1 && pByteTable[' '] == ' ' && !bKeepControls;
+    tables.m_bZeroEnds = pByteTable[0] == 0 && !bKeepControls;
+    tables.m_bKeepLoneCr = bKeepControls;
     tables.m_nOutput = nOutput;
     return tables;
 }
 
 // The UTF-8 kernel's tables for a writer of one byte per character.
-inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const CLineEnd& lineEnd)
+inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const CLineEnd& lineEnd,
+                                              bool bKeepControls = false)
 {
     CUtf8KernelTables tables;
+    tables.m_bKeepLoneCr = bKeepControls;
     for (int b = 0x20; b < 0x7F; ++b)
         if (encoder.m_pTable[b] != b)
             return tables;
@@ -197,9 +220,10 @@ inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const
 // The Unicode kernel's mode for a decoder and an encoder: UTF-16LE into UTF-8 or UTF-8 into
 // UTF-16LE, OFF for any other pair.
 template <class TDecoder, class TEncoder>
-CUnicodeKernelTables MakeUnicodeKernelTables(const CLineEnd& lineEnd)
+CUnicodeKernelTables MakeUnicodeKernelTables(const CLineEnd& lineEnd, bool bKeepControls = false)
 {
     CUnicodeKernelTables tables;
+    tables.m_bKeepLoneCr = bKeepControls;
     int nLineEnd = -1;
     if constexpr (std::is_same_v<TDecoder, CUtf16Decoder> && std::is_same_v<TEncoder, CUtf8Encoder>)
     {
@@ -224,7 +248,7 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
     const CByteTranscoder table(pByteTable, encoder);
     CByteKernelTables kernel;
     if (BlockCopySettings().m_bVectors && HasVectorKernels())
-        kernel = MakeByteKernelTables(table, pByteTable, encoder, lineEnd);
+        kernel = MakeByteKernelTables(table, pByteTable, encoder, lineEnd, st.m_bKeepControls);
     const bool bKernel = kernel.m_nOutput != CByteKernelTables::OUT_NONE;
     const int nTab = reader.GetTab();
     // Room for the most that one control code writes (a run of blanks), the 4-byte stores of
@@ -235,6 +259,12 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
     CKernelPace pace;
     for (;;)
     {
+        if (st.m_bPendingCr)                       // a CR at the end of the last span
+        {
+            if (!StepOneCode(reader, writer, st))
+                return;
+            continue;
+        }
         const uint8_t* pEnd = nullptr;
         const uint8_t* p = reader.PeekBytes(pEnd);
         if (!p)
@@ -305,6 +335,14 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
                         bRunOpen = false;
                     }
                 }
+                else if (IsKeptControl(st, u))
+                {
+                    ++p;
+                    KeepControl(u, st, bRunOpen, encoder, u == 13 ? CByteDecoder{pByteTable}.NextIsLineFeed(p, pEnd) : 0,
+                                pOut);
+                    if (st.m_bPendingCr)
+                        pStop = p;
+                }
                 else
                     PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
                 pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
@@ -334,15 +372,15 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
     if (BlockCopySettings().m_bVectors && HasVectorKernels())
     {
         if constexpr (bUtf8ToBytes)
-            kernel = MakeUtf8KernelTables(encoder, lineEnd);
+            kernel = MakeUtf8KernelTables(encoder, lineEnd, st.m_bKeepControls);
         else
-            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd);
+            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd, st.m_bKeepControls);
     }
     const bool bKernel = kernel.m_bOn || unicode.m_nMode != CUnicodeKernelTables::OFF;
     CKernelPace pace;
     for (;;)
     {
-        if (IsMidCharacter(reader) || writer.IsMidCharacter())
+        if (IsMidCharacter(reader) || writer.IsMidCharacter() || st.m_bPendingCr)
         {
             if (!StepOneCode(reader, writer, st))
                 return;
@@ -433,6 +471,13 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                 break;
             if (p == pAt)                     // at the step's end: the kernel again, or the span's
                 continue;
+            if (IsKeptControl(st, u))
+            {
+                KeepControl(u, st, bRunOpen, encoder, u == 13 ? decoder.NextIsLineFeed(p, pEnd) : 0, pOut);
+                if (st.m_bPendingCr)
+                    break;
+                continue;
+            }
             PutControl(u, st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
             pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         }
@@ -494,10 +539,9 @@ inline bool CopyInBlocks(CBKFile& reader, CWinFile& writer, CWinState& st)
            && CopyWithDecoder(reader, writer, st, CByteDecoder{g_BKConversion.GetToUnicodeTable()});
 }
 
-// A PC text whose control codes are kept goes code by code: a CR must see the code after it.
 inline bool CopyInBlocks(CWinFile& reader, CWinFile& writer, CWinState& st)
 {
-    if (!BlockCopySettings().m_bEnabled || st.m_bKeepControls)
+    if (!BlockCopySettings().m_bEnabled)
         return false;
     if (const uint16_t* pTable = reader.GetByteTable())
         return CopyWithDecoder(reader, writer, st, CByteDecoder{pTable});

@@ -27,7 +27,8 @@ void WriteControlCode(TWriter& writer, uint16_t ch) { writer.WriteChar(ch); }
 //  code          writes
 //  13            nothing yet: the CR waits for the next code
 //  0..8, 11..31  the code itself; no column, a blank run ends
-// The waiting CR is written before any code but LF (OnCode), or at the end (FinishCodes).
+// The waiting CR is written before any code but LF (OnCode), or at the end (FinishCodes). The
+// block paths decide at once where the next code is in their span (KeepControl).
 template <class TWriter>
 void KeepControlCode(TWriter& writer, CWinState& st, uint16_t ch)
 {
@@ -80,9 +81,14 @@ void CopyCodes(TReader& reader, TWriter& writer, CWinState& st)
         OnCode(reader, writer, st, ch);
         return true;
     });
-    if (st.m_bPendingCr)               // a CR at the very end
-    {
-        st.m_bPendingCr = false;
-        WriteControlCode(writer, 13);
-    }
+}
+
+// After the last code: a CR that waited for one is written.
+template <class TWriter>
+void FinishCodes(TWriter& writer, CWinState& st)
+{
+    if (!st.m_bPendingCr)
+        return;
+    st.m_bPendingCr = false;
+    WriteControlCode(writer, 13);
 }

@@ -119,7 +119,7 @@ SKRIB_AVX512 size_t RunByteKernelAvx512Impl(const CByteKernelTables& t, const ui
         if (bWide)                               // as the AVX2 kernel: pairs kept as they are
             nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | (nLf & nCr << 1) : nLf;
         else
-            nLineEnds = nCr | nEnds;
+            nLineEnds = (t.m_bKeepLoneCr ? nCr & nEnds >> 1 : nCr) | nEnds;
         uint64_t nCharacters = nPrint;
         if (t.m_nOutput != CByteKernelTables::OUT_UTF16)   // a first byte 0: stop there
             nCharacters |= nHigh & _mm512_test_epi8_mask(vFirst, vFirst);
@@ -196,7 +196,8 @@ SKRIB_AVX512 size_t RunUtf8KernelAvx512Impl(const CUtf8KernelTables& t, const ui
         const uint64_t nLacked = nPairs & nCont & _mm512_testn_epi8_mask(vLetters, vLetters);
         nPairs &= ~(nLacked | nLacked >> 1);
         const uint64_t nPrint = PrintableMask64(v);
-        const uint64_t nTaken = PrefixBefore64(~(nPrint | nCr | nLf | nPairs));
+        const uint64_t nCrTaken = t.m_bKeepLoneCr ? nCr & nLf >> 1 : nCr;
+        const uint64_t nTaken = PrefixBefore64(~(nPrint | nCrTaken | nLf | nPairs));
         if (nTaken == 0)
             break;
         const int nTake = __builtin_popcountll(nTaken);
@@ -235,7 +236,8 @@ SKRIB_AVX512 size_t RunUtf16To8Avx512(const CUnicodeKernelTables& t, const uint8
         const uint64_t nCr = _mm512_cmpeq_epi16_mask(v, vCr);
         const uint64_t nLf = _mm512_cmpeq_epi16_mask(v, vLf);
         const uint64_t nPlain = _mm512_cmpge_epu16_mask(v, v20) & _mm512_cmplt_epu16_mask(v, v800);
-        const uint64_t nTaken = PrefixBefore64(~(nPlain | nCr | nLf) & 0xFFFFFFFFu) & 0xFFFFFFFFu;
+        const uint64_t nCrTaken = t.m_bKeepLoneCr ? nCr & nLf >> 1 : nCr;
+        const uint64_t nTaken = PrefixBefore64(~(nPlain | nCrTaken | nLf) & 0xFFFFFFFFu) & 0xFFFFFFFFu;
         if (nTaken == 0)
             break;
         const int nTake = __builtin_popcountll(nTaken);

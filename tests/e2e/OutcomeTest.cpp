@@ -201,6 +201,14 @@ const CCliCase g_ControlCases[] =   // {name, arguments, inputs, stdout, outputs
      {{"c.txt.txt", "\xff\xfe" "a\0\f\0\r\0b\0\r\0\n\0"s}}, ""},
     {"KeptAsBytesInTheBKSet", "-q -iw -ok --keep-controls c.txt", {{"c.txt", "a\f\x1b" "b"}}, "",
      {{"c.txt.txt", "a\f\x1b" "b"}}, ""},
+    // Long lines with a lone CR every few letters: the kernels stop at each and a CR at the end
+    // of a span waits for the code after it.
+    {"KeptThroughTheBlockPath", "-q -iw -o8 --unix c.txt",
+     {{"c.txt", [] { std::string s; for (int i = 0; i < 3000; ++i) s += i % 50 == 49 ? "\r\n" : "\xe6\xe8\xe7\xed\xfc\r"; return s; }()}},
+     "", {{"c.txt.txt", [] { std::string s; for (int i = 0; i < 3000; ++i) s += i % 50 == 49 ? "\n" : "жизнь\r"; return s; }()}}, ""},
+    {"KeptFromUtf16ThroughTheBlockPath", "-q -iu -o8 --keep-controls --no-bom c.txt",
+     {{"c.txt", [] { std::string s = "\xff\xfe"; for (int i = 0; i < 3000; ++i) s += i % 50 == 49 ? "\r\0\n\0"s : "6\x04\r\0\f\0"s; return s; }()}},
+     "", {{"c.txt.txt", [] { std::string s; for (int i = 0; i < 3000; ++i) s += i % 50 == 49 ? "\r\n" : "ж\r\f"; return s; }()}}, ""},
     // BK inputs keep their rules: 1 is still a blank run, 0 a line end.
     {"BKInputKeepsItsRules", "-q -iv -o8 --unix v.vxt", {{"v.vxt", "a\x01" "b\0c"s}}, "",
      {{"v.txt", "a b\nc"}}, ""},
