@@ -21,15 +21,17 @@ template <class TOnCode>
 void CopyByteStretches(CWinFile& reader, CBKFile& writer, uint8_t nSingleBlank, int64_t& nColumn,
                        uint16_t& chLast, TOnCode& onCode)
 {
-    // The BK byte of each reader byte whose code is a character; NOT_PLAIN for 0, 9, 10, 13
-    // and the space.
+    // The BK byte of each reader byte whose code is a character; NOT_PLAIN for 0, 9, 10, 13,
+    // the space and a character that the BK set lacks.
     constexpr uint16_t NOT_PLAIN = 0x100;
     const uint16_t* pByteTable = reader.GetByteTable();
     uint16_t aOut[256];
     for (int b = 0; b < 256; ++b)
     {
         const uint16_t u = pByteTable[b];
-        aOut[b] = u == 0 || u == 9 || u == 10 || u == 13 || u == ' ' ? NOT_PLAIN : UnicodeToBK(u);
+        const uint8_t o = UnicodeToBK(u);
+        // A character the set lacks goes the per-code way too, where the writer counts it.
+        aOut[b] = u == 0 || u == 9 || u == 10 || u == 13 || u == ' ' || o == ' ' ? NOT_PLAIN : o;
     }
     CBKKernelTables kernel;
     if (BlockCopySettings().m_bVectors && HasBKKernel())

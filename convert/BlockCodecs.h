@@ -36,12 +36,15 @@ struct CByteDecoder
         u = m_pTable[*p++];
         return true;
     }
+    // 1 when the code at p is a line feed, 0 when it is not, -1 when it is not in the span.
+    int NextIsLineFeed(const uint8_t* p, const uint8_t* pEnd) const { return p < pEnd ? m_pTable[*p] == 10 : -1; }
 };
 
 // Well-formed UTF-8 sequences of one to three bytes: U+0000..U+FFFF but the surrogates. A
 // sequence of four bytes, an ill-formed one and one cut by the end of the span go to ReadChar.
 struct CUtf8Decoder
 {
+    static int NextIsLineFeed(const uint8_t* p, const uint8_t* pEnd) { return p < pEnd ? *p == 10 : -1; }
     SKRIB_ALWAYS_INLINE bool Next(const uint8_t*& p, const uint8_t* pEnd, uint16_t& u) const
     {
         const unsigned b = p[0];
@@ -75,6 +78,10 @@ struct CUtf8Decoder
 // Two bytes, low one first; a lone last byte goes to ReadChar.
 struct CUtf16Decoder
 {
+    static int NextIsLineFeed(const uint8_t* p, const uint8_t* pEnd)
+    {
+        return pEnd - p >= 2 ? p[0] == 10 && p[1] == 0 : -1;
+    }
     SKRIB_ALWAYS_INLINE bool Next(const uint8_t*& p, const uint8_t* pEnd, uint16_t& u) const
     {
         if (pEnd - p < 2)
@@ -87,13 +94,19 @@ struct CUtf16Decoder
 
 // ---- Encoders: Put stores a code unit of 9 or from 32 up. ----
 
-// One byte per code unit through the writer's table (0x3F or 0x20 for what it lacks).
+// One byte per code unit through the writer's table (0x3F or 0x20 for what it lacks). Loses
+// tells a character that it lacks, which the block paths hand to the per-character way,
+// where the writer counts it.
 struct CByteEncoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 1;
     static constexpr bool SURROGATES_BY_CALL = false;
     const uint8_t* m_pTable;
+    uint8_t m_nLost;              // the byte written for a character the table lacks
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const { *p++ = m_pTable[u]; }
+    // A control code as its own byte, whatever the table draws for it (--keep-controls).
+    static void PutRaw(uint16_t u, uint8_t*& p) { *p++ = static_cast<uint8_t>(u); }
+    SKRIB_ALWAYS_INLINE bool Loses(uint16_t u) const { return m_pTable[u] == m_nLost && u != m_nLost; }
 };
 
 // UTF-8 of U+0000..U+FFFF; a surrogate goes through WriteChar, which pairs the halves.
@@ -101,6 +114,8 @@ struct CUtf8Encoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 3;
     static constexpr bool SURROGATES_BY_CALL = true;
+    static constexpr bool Loses(uint16_t) { return false; }
+    static void PutRaw(uint16_t u, uint8_t*& p) { *p++ = static_cast<uint8_t>(u); }
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const
     {
         if (u < 0x80)
@@ -125,6 +140,13 @@ struct CUtf16Encoder
 {
     static constexpr ptrdiff_t MAX_BYTES = 2;
     static constexpr bool SURROGATES_BY_CALL = false;
+    static constexpr bool Loses(uint16_t) { return false; }
+    static void PutRaw(uint16_t u, uint8_t*& p)
+    {
+        p[0] = static_cast<uint8_t>(u);
+        p[1] = 0;
+        p += 2;
+    }
     SKRIB_ALWAYS_INLINE void Put(uint16_t u, uint8_t*& p) const
     {
         p[0] = static_cast<uint8_t>(u & 0xFF);

@@ -27,11 +27,12 @@ void SkipHeader(CBaseFile* pReader)
 void CopyText(CBaseFile& reader, CBaseFile& writer)
 {
     SkipHeader(&reader);
-    CWinState st(reader.GetRunFormat(), writer.KeepsTabs());
+    CWinState st(reader.GetRunFormat(), writer.KeepsTabs(), writer.KeepsControls());
     WithTypedStreams(reader, writer, [&st](auto& typedReader, auto& typedWriter)
     {
         if (!CopyInBlocks(typedReader, typedWriter, st))
             CopyCodes(typedReader, typedWriter, st);
+        FinishCodes(typedWriter, st);
     });
 }
 
@@ -50,6 +51,9 @@ void ConvertToWin(CBaseFile* pReader, CBaseFile* pWriter)
         pReader->SettleReading();
     CopyText(*pReader, *pWriter);
     if (pReader->SettleReading() && pWriter->StartOver())
+    {
+        pReader->ForgetLosses();             // they were read in the encoding first guessed
         CopyText(*pReader, *pWriter);
+    }
     FinishWriter(pWriter);
 }

@@ -19,6 +19,26 @@
 inline bool IsMidCharacter(const CWinFile& stream) { return stream.IsMidCharacter(); }
 inline bool IsMidCharacter(const CBKFile&) { return false; }
 
+// --keep-controls in a block path: a control code but the tab and the line feed, written as
+// itself. A CR waits for the code after it: nNextIsLf (the decoder's NextIsLineFeed after it)
+// 1 drops it (CR LF is one line end), 0 writes it, -1 (not in the span) leaves it pending for
+// the per-character way (OnCode).
+template <class TEncoder>
+SKRIB_ALWAYS_INLINE void KeepControl(uint16_t u, CWinState& st, bool& bRunOpen, const TEncoder& encoder,
+                                     int nNextIsLf, uint8_t*& pOut)
+{
+    bRunOpen = false;
+    st.m_Run.Reset();
+    if (u != 13)
+        encoder.PutRaw(u, pOut);
+    else if (nNextIsLf < 0)
+        st.m_bPendingCr = true;
+    else if (nNextIsLf == 0)
+        encoder.PutRaw(13, pOut);
+}
+
+inline bool IsKeptControl(const CWinState& st, uint16_t u) { return st.m_bKeepControls && u != 9 && u != 10; }
+
 // One character the per-character way. False at the end of the input.
 template <class TReader>
 bool StepOneCode(TReader& reader, CWinFile& writer, CWinState& st)
@@ -63,7 +83,8 @@ inline const uint8_t* ShortenToRoom(const uint8_t* p, const uint8_t* pStop, cons
 
 // A reader of one byte per character: each byte's output bytes looked up at once. An entry
 // holds up to three output bytes (first byte lowest) and their count in its top byte; 0 marks
-// a byte whose character is a control code (below 32), which goes to PutControl.
+// a byte whose character is a control code (below 32), which goes to PutControl, or one that
+// the writer lacks, which is counted where it is written.
 struct CByteTranscoder
 {
     uint32_t m_aEntry[256];
@@ -76,7 +97,7 @@ struct CByteTranscoder
             const uint16_t u = pByteTable[b];
             uint8_t aBytes[4] = {0, 0, 0, 0};
             uint8_t* p = aBytes;
-            if (u >= 32)
+            if (u >= 32 && !encoder.Loses(u))
                 encoder.Put(u, p);
             const uint32_t nCount = static_cast<uint32_t>(p - aBytes);
             m_aEntry[b] = nCount << 24 | aBytes[2] << 16 | aBytes[1] << 8 | aBytes[0];
@@ -141,11 +162,12 @@ inline int KernelLineEnd(const CLineEnd& lineEnd, bool bWide)
 }
 
 // The byte kernel's tables from the transcoder's entries; OUT_NONE where the kernel cannot stand
-// in for the table: printable ASCII not written as it is, or (but in UTF-8, where the kernel
-// stops at them) bytes 80..FF that are control codes.
+// in for the table: printable ASCII not written as it is, or (in UTF-16LE; in UTF-8 and in one
+// byte the kernel stops at them) bytes 80..FF that are control codes or characters the writer
+// lacks.
 template <class TEncoder>
 CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint16_t* pByteTable,
-                                       const TEncoder& encoder, const CLineEnd& lineEnd)
+                                       const TEncoder& encoder, const CLineEnd& lineEnd, bool bKeepControls = false)
 {
     CByteKernelTables tables;
     const CByteKernelTables::EOutput nOutput = KernelOutput(encoder);
@@ -160,7 +182,7 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
         const uint32_t nCount = e >> 24;
         if (nOutput == CByteKernelTables::OUT_UTF8 ? nCount != 2 : nCount != nWidth)
         {
-            if (nOutput != CByteKernelTables::OUT_UTF8)
+            if (nOutput == CByteKernelTables::OUT_UTF16 || (nOutput == CByteKernelTables::OUT_BYTE && nCount != 0))
                 return tables;
             continue;                              // first byte 0: the kernel stops there
         }
@@ -171,21 +193,24 @@ CByteKernelTables MakeByteKernelTables(const CByteTranscoder& table, const uint1
     if (nLineEnd < 0 || pByteTable[13] != 13 || pByteTable[10] != 10)
         return tables;
     tables.m_bCrLf = nLineEnd == 1;
-    tables.m_bSingleRuns = pByteTable[1] == 1 && pByteTable[' '] == ' ';
-    tables.m_bZeroEnds = pByteTable[0] == 0;
+    tables.m_bSingleRuns = pByteTable[1] == 1 && pByteTable[' '] == ' ' && !bKeepControls;
+    tables.m_bZeroEnds = pByteTable[0] == 0 && !bKeepControls;
+    tables.m_bKeepLoneCr = bKeepControls;
     tables.m_nOutput = nOutput;
     return tables;
 }
 
 // The UTF-8 kernel's tables for a writer of one byte per character.
-inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const CLineEnd& lineEnd)
+inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const CLineEnd& lineEnd,
+                                              bool bKeepControls = false)
 {
     CUtf8KernelTables tables;
+    tables.m_bKeepLoneCr = bKeepControls;
     for (int b = 0x20; b < 0x7F; ++b)
         if (encoder.m_pTable[b] != b)
             return tables;
-    for (int i = 0; i < 128; ++i)
-        tables.m_aCyrillic[i] = encoder.m_pTable[0x400 + i];
+    for (int i = 0; i < 128; ++i)   // 0 where the writer lacks the letter: the kernel stops
+        tables.m_aCyrillic[i] = encoder.Loses(static_cast<uint16_t>(0x400 + i)) ? 0 : encoder.m_pTable[0x400 + i];
     const int nLineEnd = KernelLineEnd(lineEnd, false);
     tables.m_bCrLf = nLineEnd == 1;
     tables.m_bOn = nLineEnd >= 0;
@@ -195,9 +220,10 @@ inline CUtf8KernelTables MakeUtf8KernelTables(const CByteEncoder& encoder, const
 // The Unicode kernel's mode for a decoder and an encoder: UTF-16LE into UTF-8 or UTF-8 into
 // UTF-16LE, OFF for any other pair.
 template <class TDecoder, class TEncoder>
-CUnicodeKernelTables MakeUnicodeKernelTables(const CLineEnd& lineEnd)
+CUnicodeKernelTables MakeUnicodeKernelTables(const CLineEnd& lineEnd, bool bKeepControls = false)
 {
     CUnicodeKernelTables tables;
+    tables.m_bKeepLoneCr = bKeepControls;
     int nLineEnd = -1;
     if constexpr (std::is_same_v<TDecoder, CUtf16Decoder> && std::is_same_v<TEncoder, CUtf8Encoder>)
     {
@@ -222,7 +248,7 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
     const CByteTranscoder table(pByteTable, encoder);
     CByteKernelTables kernel;
     if (BlockCopySettings().m_bVectors && HasVectorKernels())
-        kernel = MakeByteKernelTables(table, pByteTable, encoder, lineEnd);
+        kernel = MakeByteKernelTables(table, pByteTable, encoder, lineEnd, st.m_bKeepControls);
     const bool bKernel = kernel.m_nOutput != CByteKernelTables::OUT_NONE;
     const int nTab = reader.GetTab();
     // Room for the most that one control code writes (a run of blanks), the 4-byte stores of
@@ -233,6 +259,12 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
     CKernelPace pace;
     for (;;)
     {
+        if (st.m_bPendingCr)                       // a CR at the end of the last span
+        {
+            if (!StepOneCode(reader, writer, st))
+                return;
+            continue;
+        }
         const uint8_t* pEnd = nullptr;
         const uint8_t* p = reader.PeekBytes(pEnd);
         if (!p)
@@ -291,7 +323,28 @@ void CopyByteTable(TReader& reader, CWinFile& writer, CWinState& st, const uint1
             }
             if (p < pStop && table.m_aEntry[*p] == 0)
             {
-                PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
+                const uint16_t u = pByteTable[*p];
+                if (u >= 32)                       // a character the writer lacks
+                {
+                    writer.CountLoss(reader.FileOffsetAt(p++));
+                    encoder.Put(u, pOut);
+                    ++nColumn;
+                    if (bRunOpen)
+                    {
+                        st.m_Run.Reset();
+                        bRunOpen = false;
+                    }
+                }
+                else if (IsKeptControl(st, u))
+                {
+                    ++p;
+                    KeepControl(u, st, bRunOpen, encoder, u == 13 ? CByteDecoder{pByteTable}.NextIsLineFeed(p, pEnd) : 0,
+                                pOut);
+                    if (st.m_bPendingCr)
+                        pStop = p;
+                }
+                else
+                    PutControl(pByteTable[*p++], st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
                 pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
             }
         }
@@ -319,15 +372,15 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
     if (BlockCopySettings().m_bVectors && HasVectorKernels())
     {
         if constexpr (bUtf8ToBytes)
-            kernel = MakeUtf8KernelTables(encoder, lineEnd);
+            kernel = MakeUtf8KernelTables(encoder, lineEnd, st.m_bKeepControls);
         else
-            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd);
+            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd, st.m_bKeepControls);
     }
     const bool bKernel = kernel.m_bOn || unicode.m_nMode != CUnicodeKernelTables::OFF;
     CKernelPace pace;
     for (;;)
     {
-        if (IsMidCharacter(reader) || writer.IsMidCharacter())
+        if (IsMidCharacter(reader) || writer.IsMidCharacter() || st.m_bPendingCr)
         {
             if (!StepOneCode(reader, writer, st))
                 return;
@@ -396,7 +449,7 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                 }
                 if (u < 32)
                     break;
-                if (TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800)
+                if ((TEncoder::SURROGATES_BY_CALL && (u & 0xF800) == 0xD800) || encoder.Loses(u))
                 {
                     p = pAt;
                     bStep = true;
@@ -418,6 +471,13 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
                 break;
             if (p == pAt)                     // at the step's end: the kernel again, or the span's
                 continue;
+            if (IsKeptControl(st, u))
+            {
+                KeepControl(u, st, bRunOpen, encoder, u == 13 ? decoder.NextIsLineFeed(p, pEnd) : 0, pOut);
+                if (st.m_bPendingCr)
+                    break;
+                continue;
+            }
             PutControl(u, st, nColumn, bRunOpen, nTab, encoder, lineEnd, pOut);
             pStop = ShortenToRoom(p, pStop, pOut, pOutEnd, nRoom, TEncoder::MAX_BYTES);
         }
@@ -451,7 +511,7 @@ bool CopyWithDecoder(TReader& reader, CWinFile& writer, CWinState& st, const TDe
     if (const uint8_t* pTable = writer.GetCharTable())
     {
         const CLineEnd lineEnd = bCrLf ? CLineEnd{{13, 10}, 2} : CLineEnd{{pTable[10]}, 1};
-        CopyWith(reader, writer, st, decoder, CByteEncoder{pTable}, lineEnd);
+        CopyWith(reader, writer, st, decoder, CByteEncoder{pTable, writer.GetLostByte()}, lineEnd);
     }
     else if (writer.GetEncoding() == ENC_UTF8)
         CopyWith(reader, writer, st, decoder, CUtf8Encoder{},

@@ -1,13 +1,17 @@
 // driver/BatchLoop.cpp: masks expanded up front, then one conversion per file.
 #include "driver/BatchLoop.h"
 
+#include <climits>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/BinaryFiles.h"
 #include "driver/ConvertFile.h"
 #include "driver/FileList.h"
 #include "driver/ImageFiles.h"
+#include "driver/OutputPlace.h"
 #include "driver/RunRecord.h"
 #include "driver/StandardInput.h"
 #include "io/SystemCalls.h"
@@ -15,6 +19,11 @@
 #include "streams/Console.h"
 
 namespace {
+const char g_szBinary[] = "binary file, passed over";
+const char g_szSetFromImage[] =
+    "a BASIC ASC set is a header file and chunk files: it cannot be read from a disk image";
+const char g_szInPlaceInImage[] = "a file inside a disk image cannot be replaced in place";
+
 // Closes a descriptor of the run's own at the end of a scope; -1: nothing to close.
 struct CDescriptorCloser
 {
@@ -31,98 +40,177 @@ struct CRefusal
     bool m_bError = true;         // the writer's error line too (not for a file -n keeps)
 };
 
-// Why this file is not converted, found before its conversion starts.
+// Why this file is not converted, found before its conversion starts. An output in place
+// is its own input: only an output written earlier in the run refuses it.
 CRefusal Refuse(const CConvParams& params, const CRunOptions& options, CRunRecord& record)
 {
     const bool bAscSet = FindMode(params.m_chOutMode)->m_bFileSet;
-    const std::string strReason = record.CheckOutput(params.m_strOutName, bAscSet);
+    const std::string strReason = record.CheckOutput(params.m_strOutName, bAscSet, options.m_bInPlace);
     if (!strReason.empty())
         return {strReason};
     const CFileName strWritten = bAscSet ? MakeAscHeaderName(MakeAscWriterBase(params.m_strOutName))
                                          : params.m_strOutName;
-    if (options.m_bNoClobber && NameExists(strWritten))
+    if (options.m_bNoClobber && !options.m_bInPlace && NameExists(strWritten))
         return {"exists: left as it is (--no-clobber)", false};
     return {};
 }
 
-// The output name of a file: standard output ("-") for standard input and under -c; for a
-// file inside a disk image, derived from its path under the image's output folder.
-CFileName OutputNameOf(CConvParams& params, const CFileRoute& route, const CImageFiles& images,
-                       const CFileName& strName)
+// The file that a name leads to through links, named relative to the link's folder: the
+// output in place of a link replaces the file, and the link stays.
+CFileName FollowLinks(CFileName strName)
 {
-    if (route.bToStandardOutput)
-        return g_szStandardStream;
-    if (const CListedEntry* pEntry = images.Find(strName))
-        params.m_strInName = ImageOutputBase(images.ImageOf(strName), *pEntry, "");
+    for (int nHops = 0; nHops < 40; ++nHops)
+    {
+        char szTarget[PATH_MAX];
+        const ssize_t n = readlink(strName.c_str(), szTarget, sizeof(szTarget) - 1);
+        if (n <= 0)
+            break;
+        const CFileName strTarget(szTarget, static_cast<size_t>(n));
+        const size_t nSlash = strName.rfind('/');
+        strName = strTarget[0] == '/' || nSlash == CFileName::npos ? strTarget
+                                                                   : strName.substr(0, nSlash + 1) + strTarget;
+    }
+    return strName;
+}
+
+// The output's name of a file inside a disk image: derived from its path below the image's
+// folder (under -d DIR, below DIR), as from a file of that path.
+CFileName MakeImageOutputPath(CConvParams& params, const CRunOptions& options, const CImageFiles& images)
+{
+    const CFileName strName = params.m_strInName;
+    params.m_strInName = ImageOutputBase(images.ImageOf(strName), *images.Find(strName), options.m_strOutputDir);
     params.MakeOutputName();
+    if (options.m_bKeepName)
+        params.m_strOutName = params.m_strInName;
     params.m_strInName = strName;
     return params.m_strOutName;
 }
 
-// The descriptor that the reader reads instead of the name: standard input's file, or the
-// bytes of a file inside a disk image; -1 for any other file. False with the reason when the
-// bytes cannot be had.
-bool OpenInput(const CConvParams& params, const CImageFiles& images, int& nFd, std::string& strReason)
+// The output's name: standard output ("-"), the input itself (--in-place), under -d DIR, or
+// beside the input; for a file inside a disk image, under the image's folder.
+CFileName MakeOutputPath(CConvParams& params, const CRunOptions& options, const CImageFiles& images,
+                         bool bToStandardOutput)
 {
-    nFd = -1;
-    if (IsStandardStream(params.m_strInName))
-        return (nFd = GetStandardInputFile(strReason)) >= 0;
-    if (!images.Find(params.m_strInName))
-        return true;
-    if (FindMode(params.m_chInMode)->m_bFileSet)
-    {
-        strReason = "a BASIC ASC set is a header file and chunk files: it cannot be read from a disk image";
-        return false;
-    }
-    const std::vector<uint8_t> bytes = images.Read(params.m_strInName);
-    return (nFd = OpenBytesAsFile(bytes.data(), bytes.size(), strReason)) >= 0;
+    if (bToStandardOutput)
+        return g_szStandardStream;
+    if (images.Find(params.m_strInName))
+        return MakeImageOutputPath(params, options, images);
+    if (options.m_bInPlace)
+        return FollowLinks(params.m_strInName);
+    params.MakeOutputName();
+    if (options.m_strOutputDir.empty())
+        return params.m_strOutName;
+    return PlaceOutputUnder(params.m_strInName, options.m_bKeepName ? params.m_strInName : params.m_strOutName,
+                            options.m_strOutputDir);
 }
 
-// One file: its line, then the conversion or the refusal. True when it was converted, or left
-// as it is because it is already in the output's format.
-bool ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
-                const CImageFiles& images, const CFileName& strName)
+// A walk over a tree and a conversion in place pass over binary files; a BASIC ASC set is
+// binary by its layout and is never asked.
+bool PassesOver(const CConvParams& params, const CRunOptions& options, const CFileRoute& route)
+{
+    const CMode* pIn = FindMode(params.m_chInMode);
+    if (!(options.m_bRecursive || options.m_bInPlace) || pIn->m_bFileSet)
+        return false;
+    const bool bBKEditor = pIn->m_fnConvert == ConvertToEdasp || pIn->m_fnConvert == ConvertToVortex;
+    return IsBinaryFile(params.m_strInName, route.nInputFd, bBKEditor);
+}
+
+// The bytes of a file inside a disk image as a descriptor for its reader; -1 with the reason
+// when they cannot be read that way.
+int OpenImageFile(const CConvParams& params, const CRunOptions& options, const CImageFiles& images,
+                  std::string& strReason)
+{
+    if (FindMode(params.m_chInMode)->m_bFileSet)
+        strReason = g_szSetFromImage;
+    else if (options.m_bInPlace)
+        strReason = g_szInPlaceInImage;
+    if (!strReason.empty())
+        return -1;
+    const std::vector<uint8_t> bytes = images.Read(params.m_strInName);
+    return OpenBytesAsFile(bytes.data(), bytes.size(), strReason);
+}
+
+// One file: its line, then the conversion or the refusal. The output of standard input ("-"),
+// and of every file with -c, is standard output ("-").
+EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
+                    const CImageFiles& images, const CFileName& strName)
 {
     CFileRoute route;
     route.form = options.m_Form;
     route.bToStandardOutput = options.m_bStdout || IsStandardStream(strName);
+    route.bInPlace = options.m_bInPlace;
+    route.bStrict = options.m_bStrict;
     params.m_strInName = strName;
-    params.m_strOutName = OutputNameOf(params, route, images, strName);
-    ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
-    std::string strReason;
-    if (!OpenInput(params, images, route.nInputFd, strReason))
+    params.m_strOutName.clear();
+    if (IsStandardStream(strName))
     {
-        ConsolePrint(g_szMsgCannotOpen, strName.c_str());
-        ConsoleReason(strName.c_str(), strReason);
-        return false;
+        std::string strReason;
+        route.nInputFd = GetStandardInputFile(strReason);
+        if (route.nInputFd < 0)
+        {
+            ConsoleProgress(g_szMsgFilePair, strName.c_str(), g_szStandardStream);
+            ConsolePrint(g_szMsgCannotOpen, strName.c_str());
+            ConsoleReason(strName.c_str(), strReason);
+            return OUTCOME_FAILED;
+        }
     }
-    const CDescriptorCloser closer(images.Find(strName) ? route.nInputFd : -1);
-    CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);
-    const size_t nSlash = params.m_strOutName.rfind('/');
-    if (refusal.m_strReason.empty() && images.Find(strName) && !route.bToStandardOutput
-        && !MakeDirectories(params.m_strOutName.substr(0, nSlash), strReason))
-        refusal = {strReason};
-    if (!refusal.m_strReason.empty())
+    const bool bInImage = images.Find(strName) != nullptr;
+    if (!bInImage && PassesOver(params, options, route))
+    {
+        ConsoleReason(strName.c_str(), g_szBinary);
+        return OUTCOME_LEFT;
+    }
+    params.m_strOutName = MakeOutputPath(params, options, images, route.bToStandardOutput);
+    ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
+    if (bInImage)
+    {
+        std::string strReason;
+        route.nInputFd = OpenImageFile(params, options, images, strReason);
+        if (route.nInputFd < 0)
+        {
+            ConsolePrint(g_szMsgCannotOpen, strName.c_str());
+            ConsoleReason(strName.c_str(), strReason);
+            return OUTCOME_FAILED;
+        }
+    }
+    const CDescriptorCloser closer(bInImage ? route.nInputFd : -1);
+    const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);
+    std::string strReason = refusal.m_strReason;
+    if (strReason.empty() && !route.bToStandardOutput && (bInImage || !options.m_strOutputDir.empty()))
+        MakeFoldersFor(params.m_strOutName, strReason);
+    if (!strReason.empty())
     {
         if (refusal.m_bError)
             ConsolePrint(g_szMsgCannotOpen, params.m_strOutName.c_str());
-        ConsoleReason(params.m_strOutName.c_str(), refusal.m_strReason);
-        return false;
+        ConsoleReason(params.m_strOutName.c_str(), strReason);
+        return refusal.m_bError ? OUTCOME_FAILED : OUTCOME_LEFT;
     }
-    const EFileOutcome nOutcome = ConvertFile(params, route);
-    if (nOutcome != FILE_CONVERTED)
-        return nOutcome == FILE_LEFT;
-    if (!route.bToStandardOutput)
+    const EOutcome nOutcome = ConvertFile(params, route);
+    if (nOutcome == OUTCOME_CONVERTED && !route.bToStandardOutput)
         record.AddWritten(params.m_strOutName, FindMode(params.m_chOutMode)->m_bFileSet);
-    return true;
+    return nOutcome;
 }
 } // namespace
+
+CExpandRules MakeExpandRules(const CRunOptions& options)
+{
+    CExpandRules rules;
+    rules.m_bRecursive = options.m_bRecursive;
+    struct stat st;
+    if (!options.m_strOutputDir.empty() && stat(options.m_strOutputDir.c_str(), &st) == 0)
+    {
+        rules.m_bSkipDir = true;
+        rules.m_SkipDir = std::make_pair(st.st_dev, st.st_ino);
+    }
+    return rules;
+}
 
 CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs)
 {
     std::vector<CFileList> lists;
     CRunRecord record;
     CImageFiles images;
+    const CExpandRules rules = MakeExpandRules(options);
     for (int i = 0; i < nArgs; ++i)
     {
         std::string strImage, strPath;
@@ -132,7 +220,7 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
             record.AddInput(strImage, false);   // an image is read, never written over
             continue;
         }
-        lists.push_back(ExpandArgument(ppArgs[i]));
+        lists.push_back(ExpandArgument(ppArgs[i], rules));
         for (const CFileName& strName : lists.back().m_Files)
             if (!IsStandardStream(strName))
                 record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);

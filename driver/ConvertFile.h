@@ -2,6 +2,7 @@
 // converter.
 #pragma once
 #include "driver/Modes.h"
+#include "driver/Outcome.h"
 #include "streams/WinFile.h"
 
 // Where one file's text comes from and goes to, beyond the names in CConvParams.
@@ -9,18 +10,15 @@ struct CFileRoute
 {
     int nInputFd = -1;            // read this descriptor (standard input's file), not the name
     bool bToStandardOutput = false;
+    bool bInPlace = false;        // the output replaces the input it is read from
+    bool bStrict = false;         // a file that loses a character fails; its old output stays
     CTextForm form;               // of a Windows text output
-};
-
-enum EFileOutcome
-{
-    FILE_CONVERTED,               // the output was written whole
-    FILE_LEFT,                    // nothing to do: the input is already in the output's format
-    FILE_FAILED,
 };
 
 // Converts params.m_strInName into params.m_strOutName with the streams and the converter
 // that the two mode letters select (both must pass CheckModes). Under input mode A a text of a
-// BK editor is read by that editor's reader, with its detection line. The converter prints its
-// failure line; the reason goes to standard error here.
-EFileOutcome ConvertFile(const CConvParams& params, const CFileRoute& route);
+// BK editor is read by that editor's reader, with its detection line, and one already in the
+// output's format is left as it is (OUTCOME_LEFT). The converter prints its
+// failure line; the reason goes to standard error here, and so does a line for each kind of
+// character the file lost. OUTCOME_CONVERTED when the output was written whole.
+EOutcome ConvertFile(const CConvParams& params, const CFileRoute& route);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "driver/BinaryFiles.h"
 #include "driver/FileList.h"
 #include "driver/ImageFiles.h"
 #include "driver/InputFormat.h"
@@ -27,8 +28,8 @@ const char* EditorName(EBKFormat nFormat)
 }
 
 // The descriptor the file is read from instead of its name: standard input's file, or the
-// bytes of a file inside a disk image (closed by the caller); -1 for any other file. False,
-// with the reason on standard error, when it cannot be had.
+// bytes of a file inside a disk image (bOwned: the caller closes it); -1 for any other file.
+// False, with the reason on standard error, when it cannot be had.
 bool OpenInput(const CImageFiles& images, const CFileName& strName, int& fd, bool& bOwned)
 {
     std::string strReason;
@@ -47,36 +48,45 @@ bool OpenInput(const CImageFiles& images, const CFileName& strName, int& fd, boo
     return false;
 }
 
-// True when the file's format or encoding was named.
-bool DetectOne(const CImageFiles& images, const CFileName& strName)
+// The name of what the file is: a BK editor's text, binary, or the encoding of a text.
+const char* NameWhatItIs(const CFileName& strName, int fd, std::string& strReason)
+{
+    if (const char* szEditor = EditorName(ClassifyInput(strName, fd)))
+        return szEditor;
+    if (IsBinaryFile(strName, fd, false))
+        return "binary";
+    CWinFile file(strName, ENC_AUTO);
+    if (fd >= 0)
+        file.UseDescriptor(fd);
+    const int nEncoding = file.DetectEncoding();
+    if (nEncoding != ENC_AUTO)
+        return GetIconvName(nEncoding);
+    strReason = file.GetErrorReason();
+    return nullptr;
+}
+
+// The file's format or encoding named, or the file named binary.
+EOutcome DetectOne(const CImageFiles& images, const CFileName& strName)
 {
     int fd;
     bool bOwned;
     if (!OpenInput(images, strName, fd, bOwned))
-        return false;
-    CWinFile file(strName, ENC_AUTO);
-    if (fd >= 0)
-        file.UseDescriptor(fd);
-    const EBKFormat nFormat = ClassifyInput(strName, fd);
-    const int nEncoding = EditorName(nFormat) ? ENC_AUTO : file.DetectEncoding();
+        return OUTCOME_FAILED;
+    std::string strReason;
+    const char* szWhat = NameWhatItIs(strName, fd, strReason);
     if (bOwned)
         close(fd);
-    if (EditorName(nFormat))
+    if (!szWhat)
     {
-        ConsoleData("%s: %s\n", strName.c_str(), EditorName(nFormat));
-        return true;
+        ConsoleReason(strName.c_str(), strReason);
+        return OUTCOME_FAILED;
     }
-    if (nEncoding == ENC_AUTO)
-    {
-        ConsoleReason(strName.c_str(), file.GetErrorReason());
-        return false;
-    }
-    ConsoleData("%s: %s\n", strName.c_str(), GetIconvName(nEncoding));
-    return true;
+    ConsoleData("%s: %s\n", strName.c_str(), szWhat);
+    return OUTCOME_CONVERTED;
 }
 } // namespace
 
-CBatchResult RunDetectOnly(char** ppArgs, int nArgs)
+CBatchResult RunDetectOnly(char** ppArgs, int nArgs, const CExpandRules& rules)
 {
     std::vector<CFileList> lists;
     CImageFiles images;
@@ -84,7 +94,7 @@ CBatchResult RunDetectOnly(char** ppArgs, int nArgs)
     {
         std::string strImage, strPath;
         lists.push_back(SplitImageArgument(ppArgs[i], strImage, strPath) ? images.Expand(strImage, strPath)
-                                                                          : ExpandArgument(ppArgs[i]));
+                                                                          : ExpandArgument(ppArgs[i], rules));
     }
     return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
                              { return DetectOne(images, strName); });

@@ -3,4 +3,5 @@
 #pragma once
 #include "driver/BatchLoop.h"
 
-CBatchResult RunDetectOnly(char** ppArgs, int nArgs);
+// A binary file (detect/TextOrBinary.h) is named "binary".
+CBatchResult RunDetectOnly(char** ppArgs, int nArgs, const CExpandRules& rules);

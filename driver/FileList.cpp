@@ -10,13 +10,64 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <glob.h>
+#include <sys/stat.h>
 
 namespace {
-void AddUnlessDirectory(CFileList& list, const CFileName& strPath)
+CFileName JoinPath(const CFileName& strDir, const char* szName)
+{
+    if (strDir.empty())
+        return szName;
+    return strDir.back() == '/' ? strDir + szName : strDir + "/" + szName;
+}
+
+// The regular files below strDir whose names match szPattern, at every level: names that
+// begin with '.' are hidden and passed over, so are links to directories (never followed),
+// devices and FIFOs, and the folder that the rules keep out.
+void Walk(const CFileName& strDir, const char* szPattern, const CExpandRules& rules,
+          std::vector<CFileName>& names)
+{
+    DIR* pDir = opendir(strDir.c_str());
+    if (!pDir)
+        return;
+    std::vector<CFileName> dirs;
+    while (const dirent* pEntry = readdir(pDir))
+    {
+        if (pEntry->d_name[0] == '.')
+            continue;
+        const CFileName strPath = JoinPath(strDir, pEntry->d_name);
+        struct stat st;
+        if (lstat(strPath.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+        {
+            if (!rules.m_bSkipDir || std::make_pair(st.st_dev, st.st_ino) != rules.m_SkipDir)
+                dirs.push_back(strPath);
+            continue;
+        }
+        if (S_ISLNK(st.st_mode) && (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+            continue;
+        if (S_ISREG(st.st_mode) && fnmatch(szPattern, pEntry->d_name, FNM_PERIOD) == 0)
+            names.push_back(strPath);
+    }
+    closedir(pDir);
+    for (const CFileName& strSub : dirs)
+        Walk(strSub, szPattern, rules, names);
+}
+
+// An entry named exactly: a file is itself; a directory is refused without -r, and with it
+// stands for every file below it.
+void AddNamed(CFileList& list, const CFileName& strPath, const CExpandRules& rules)
 {
     list.m_bMatched = true;
     if (!LeadsToDirectory(strPath))
         list.m_Files.push_back(strPath);
+    else if (!rules.m_bRecursive)
+        list.m_strError = "is a directory";
+    else
+    {
+        Walk(strPath, "*", rules, list.m_Files);
+        std::sort(list.m_Files.begin(), list.m_Files.end());
+    }
 }
 
 bool HasWildcard(const CFileName& str)
@@ -51,7 +102,7 @@ bool MatchInDirectory(const CFileName& strArg, std::vector<CFileName>& names, bo
 }
 } // namespace
 
-CFileList ExpandArgument(const std::string& strArg)
+CFileList ExpandArgument(const std::string& strArg, const CExpandRules& rules)
 {
     CFileList list;
     if (strArg.empty())
@@ -64,11 +115,24 @@ CFileList ExpandArgument(const std::string& strArg)
     }
     if (NameExists(strArg))
     {
-        AddUnlessDirectory(list, strArg);
+        AddNamed(list, strArg, rules);
         return list;
     }
     std::vector<CFileName> names;
     const size_t nSlash = strArg.rfind('/');
+    if (rules.m_bRecursive && !HasWildcard(nSlash == CFileName::npos ? "" : strArg.substr(0, nSlash)))
+    {
+        // -r with a mask: its last component matched at every level below its folder.
+        const CFileName strDir = nSlash == CFileName::npos ? "" : strArg.substr(0, nSlash + 1);
+        Walk(strDir.empty() ? "." : strDir, strArg.c_str() + strDir.size(), rules, names);
+        if (strDir.empty())
+            for (CFileName& strName : names)
+                strName.erase(0, 2);        // "./": the names as a mask in "." gives them
+        std::sort(names.begin(), names.end());
+        list.m_bMatched = !names.empty();
+        list.m_Files = std::move(names);
+        return list;
+    }
     if (nSlash == CFileName::npos || !HasWildcard(strArg.substr(0, nSlash)))
     {
         MatchInDirectory(strArg, names, list.m_bMatched);

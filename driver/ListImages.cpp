@@ -28,18 +28,18 @@ void ListVolume(const std::string& strImage, const CDiskImage& image, const CDis
     }
 }
 
-bool ListOne(CImageFiles& images, const CFileName& strImage)
+EOutcome ListOne(CImageFiles& images, const CFileName& strImage)
 {
     std::string strReason;
     const CDiskImage* pImage = images.Load(strImage, strReason);
     if (!pImage)
     {
         ConsoleReason(strImage.c_str(), strReason);
-        return false;
+        return OUTCOME_FAILED;
     }
     for (const CDiskVolume& volume : pImage->Volumes())
         ListVolume(strImage, *pImage, volume, images.EntriesOf(strImage));
-    return true;
+    return OUTCOME_CONVERTED;
 }
 } // namespace
 

@@ -13,9 +13,6 @@
 #include "streams/Console.h"
 
 namespace {
-constexpr int EXIT_FILES_FAILED = 1;   // with --exit-code
-constexpr int EXIT_USAGE = 2;
-
 void PrintUsage() { ConsolePrint("%s%s", g_szUsage, g_szUsageMore); }
 
 // Names each mode letter that is not one of its list, as the user typed it.
@@ -52,6 +49,27 @@ bool RefuseSetOnStandardStreams(const CConvParams& params, const CRunOptions& op
     return true;
 }
 
+// Switches that cannot go together, each named on standard error; true when there was one.
+bool RefuseContradictions(const CConvParams& params, const CRunOptions& options, bool bStdin)
+{
+    bool bRefused = false;
+    auto refuse = [&bRefused](const char* szText)
+    {
+        ConsoleWarning(szText);
+        bRefused = true;
+    };
+    const bool bSet = FindMode(params.m_chInMode)->m_bFileSet || FindMode(params.m_chOutMode)->m_bFileSet;
+    if (options.m_bInPlace && bSet)
+        refuse("--in-place: a BASIC ASC set is a set of files: it cannot replace its input");
+    if (options.m_bInPlace && (options.m_bStdout || bStdin || !options.m_strOutputDir.empty()))
+        refuse("--in-place cannot go with -c, - or -d");
+    if (!options.m_strOutputDir.empty() && (options.m_bStdout || bStdin))
+        refuse("-d cannot go with -c or -");
+    if (options.m_bKeepName && options.m_strOutputDir.empty())
+        refuse("--keep-name needs -d DIR");
+    return bRefused;
+}
+
 // Refuses pairs that pass the letter test but cannot be done; prints why.
 bool RefusePair(const CConvParams& params)
 {
@@ -74,60 +92,61 @@ int main(int argc, char** argv)
 {
     // Messages are UTF-8 whatever the locale; a Russian one is taken only if it is there.
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
+    if (argc > 0)
+        argv[0] = const_cast<char*>("skrib");   // getopt_long's messages begin "skrib:"
     CConvParams params;
     CRunOptions options;
     if (argc < 2)
     {
         PrintUsage();
-        return 0;
+        return EXIT_ALL_DONE;
     }
     const EAction nAction = ParseCommandLine(argc, argv, params, options);
     if (nAction == ACTION_HELP)
     {
         PrintUsage();
-        return 0;
+        return EXIT_ALL_DONE;
     }
     if (nAction == ACTION_VERSION)
     {
         ConsolePrint("%s", GetVersionLine());
         ConsolePrint(g_szMsgKernels, GetKernelLevel());
-        return 0;
+        return EXIT_ALL_DONE;
     }
-    const int nUsageStatus = options.m_bExitCode ? EXIT_USAGE : 0;
     if (!CheckModes(params))
     {
         NameUnknownModes(params, options);
         PrintUsage();
-        return nUsageStatus;
+        return EXIT_USAGE;
     }
-    // With --exit-code a command line that is wrong stops the run before any file is touched.
-    if (options.m_bExitCode && (options.m_nUsageErrors > 0 || optind >= argc))
+    const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
+    // A command line that is wrong stops the run before any file is touched.
+    if (options.m_nUsageErrors > 0 || RefuseContradictions(params, options, bStdin))
     {
-        if (optind >= argc)
-            ConsoleWarning("no file given");
         ConsoleWarning("nothing converted; see 'skrib --help'");
         return EXIT_USAGE;
     }
-    SetConsoleQuiet(options.m_bQuiet);
-    const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
-    // Standard output carries data: every line of the run goes to standard error.
-    SetConsoleToStandardError(options.m_bStdout || options.m_bDetect || options.m_bList || bStdin);
-    if (options.m_bList)   // new: its status tells how it went, --exit-code or not
-        return RunListImages(argv + optind, argc - optind).m_nFailed > 0 ? EXIT_FILES_FAILED : 0;
+    // Standard output carries data: the lines of the run are left out, as a pipe's tools do,
+    // unless -v asks for them on standard error.
+    const bool bPipe = options.m_bStdout || bStdin;
+    SetConsoleQuiet(options.m_bQuiet || (bPipe && !options.m_bVerbose));
+    SetConsoleToStandardError(bPipe || options.m_bDetect || options.m_bList);
+    if (options.m_bList)
+        return ExitStatusOf(RunListImages(argv + optind, argc - optind));
     if (options.m_bDetect)
-    {
-        const CBatchResult result = RunDetectOnly(argv + optind, argc - optind);
-        return options.m_bExitCode && result.m_nFailed > 0 ? EXIT_FILES_FAILED : 0;
-    }
+        return ExitStatusOf(RunDetectOnly(argv + optind, argc - optind, MakeExpandRules(options)));
     if (RefuseSetOnStandardStreams(params, options, bStdin))
-        return nUsageStatus;
+        return EXIT_USAGE;
     InstallInterruptHandlers();
     ConsoleProgress(g_szMsgBanner, GetModeName(params.m_chInMode), GetModeName(params.m_chOutMode));
     if (RefusePair(params))
-        return nUsageStatus;
+        return EXIT_USAGE;
     const CBatchResult result = RunBatch(params, options, argv + optind, argc - optind);
     ConsoleProgress(g_szMsgDone, static_cast<int>(result.m_nFiles));
-    if (!options.m_bExitCode)
-        return 0;
-    return result.m_nFailed > 0 ? EXIT_FILES_FAILED : 0;
+    if (optind >= argc)
+    {
+        ConsoleWarning("no file given");
+        return EXIT_USAGE;
+    }
+    return ExitStatusOf(result);
 }

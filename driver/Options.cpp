@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
+#include <string>
+#include <vector>
 
 #include "io/BaseFile.h"
 #include "streams/Console.h"
@@ -14,7 +16,11 @@
 #endif
 
 namespace {
-enum { OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT, OPT_LIST };
+enum
+{
+    OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT, OPT_LIST, OPT_STRICT,
+    OPT_KEEP_CONTROLS, OPT_IN_PLACE, OPT_KEEP_NAME,
+};
 
 const option g_LongOptions[] =
 {
@@ -33,8 +39,51 @@ const option g_LongOptions[] =
     {"stdout",     no_argument,       nullptr, 'c'},
     {"detect",     no_argument,       nullptr, OPT_DETECT},
     {"list",       no_argument,       nullptr, OPT_LIST},
+    {"verbose",    no_argument,       nullptr, 'v'},
+    {"strict",     no_argument,       nullptr, OPT_STRICT},
+    {"keep-controls", no_argument,    nullptr, OPT_KEEP_CONTROLS},
+    {"in-place",   no_argument,       nullptr, OPT_IN_PLACE},
+    {"output-dir", required_argument, nullptr, 'd'},
+    {"keep-name",  no_argument,       nullptr, OPT_KEEP_NAME},
+    {"recursive",  no_argument,       nullptr, 'r'},
     {nullptr,      0,                 nullptr, 0},
 };
+
+// The options of the classic command line. An abbreviation that fits one of them and a newer
+// option too (--in: --input and --in-place; --out: --output and --output-dir) stays the
+// classic one, as it was before the newer options came.
+const char* const g_szClassicOptions[] = {"help", "input", "output", "tab"};
+
+bool IsPrefix(const std::string& strShort, const char* szLong)
+{
+    return std::string(szLong).compare(0, strShort.size(), strShort) == 0;
+}
+
+// Spells such abbreviations out in argv, up to "--", before getopt_long sees them.
+void PreferClassicOptions(int argc, char** argv)
+{
+    static std::vector<std::string> s_Spelled;
+    s_Spelled.reserve(static_cast<size_t>(argc));
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string strArg = argv[i];
+        if (strArg == "--")
+            return;
+        if (strArg.size() < 3 || strArg.compare(0, 2, "--") != 0)
+            continue;
+        const size_t nEqual = strArg.find('=');
+        const std::string strName = strArg.substr(2, nEqual == std::string::npos ? std::string::npos : nEqual - 2);
+        for (const char* szClassic : g_szClassicOptions)
+        {
+            if (strName == szClassic || !IsPrefix(strName, szClassic))
+                continue;
+            s_Spelled.push_back("--" + std::string(szClassic)
+                                + (nEqual == std::string::npos ? "" : strArg.substr(nEqual)));
+            argv[i] = s_Spelled.back().data();
+            break;
+        }
+    }
+}
 
 // Encoding names that stand for a mode letter, so that "-o utf8" is not taken for "u".
 struct CModeWord
@@ -44,11 +93,10 @@ struct CModeWord
     uint16_t m_chOutput;
 };
 
-//  A UTF-8 input has no letter of its own: "a" recognises UTF-8 by its validity and reads
-//  ASCII alike, where "u" would read a UTF-8 file without a mark as UTF-16LE.
+//  As input, "utf8" is "u" by its first letter: mode u reads UTF-8 and UTF-16LE alike.
 const CModeWord g_ModeWords[] =
 {
-    {"utf8",         'A', '8'},  {"utf-8",    'A', '8'},
+    {"utf8",         'U', '8'},  {"utf-8",    'U', '8'},
     {"utf16",        'U', 'U'},  {"utf-16",   'U', 'U'},
     {"utf16le",      'U', 'U'},  {"utf-16le", 'U', 'U'},
     {"cp1251",       'W', 'W'},  {"1251",     'W', 'W'},  {"windows-1251", 'W', 'W'},
@@ -73,8 +121,6 @@ void TakeModeLetter(const char* szArg, bool bInput, uint16_t& chMode)
         if (!EqualWord(szArg, word.m_szWord))
             continue;
         chMode = bInput ? word.m_chInput : word.m_chOutput;
-        if (bInput && chMode == 'A')
-            ConsoleWarning(std::string("input mode '") + szArg + "' taken as 'a': UTF-8 is recognised");
         return;
     }
     const uint16_t ch = static_cast<unsigned char>(szArg[0]);
@@ -84,8 +130,9 @@ void TakeModeLetter(const char* szArg, bool bInput, uint16_t& chMode)
 }
 
 // A decimal number as atoi reads it: white space, a sign, digits up to the first other
-// character; no digits give 0. What is not a clean tab width (IsTabWidth) is named on stderr.
-int ParseTabWidth(const char* szArg, CRunOptions& options)
+// character; no digits give 0. What is not a clean tab width (IsTabWidth) is named on stderr,
+// a warning only: the run goes on with the width the readers take without one.
+int ParseTabWidth(const char* szArg)
 {
     char* pEnd = nullptr;
     errno = 0;
@@ -99,9 +146,6 @@ int ParseTabWidth(const char* szArg, CRunOptions& options)
                        + std::to_string(MAX_TAB_WIDTH) + ": ignored");
     else if (*pEnd)
         ConsoleWarning(strQuoted + " taken as " + std::to_string(nWidth));
-    else
-        return nWidth;
-    ++options.m_nUsageErrors;
     return nWidth;
 }
 } // namespace
@@ -110,7 +154,8 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
 {
     bool bVersion = false;
     int nOption;
-    while ((nOption = getopt_long(argc, argv, "hi:o:t:nqVc", g_LongOptions, nullptr)) != -1)
+    PreferClassicOptions(argc, argv);
+    while ((nOption = getopt_long(argc, argv, "hi:o:t:nqVcvd:r", g_LongOptions, nullptr)) != -1)
     {
         switch (nOption)
         {
@@ -123,18 +168,25 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
             options.m_strOutArg = optarg;
             TakeModeLetter(optarg, false, params.m_chOutMode);
             break;
-        case 't': params.m_nTabWidth = ParseTabWidth(optarg, options); break;
+        case 't': params.m_nTabWidth = ParseTabWidth(optarg); break;
         case 'n': options.m_bNoClobber = true; break;
         case 'q': options.m_bQuiet = true; break;
         case 'V': bVersion = true; break;
-        case OPT_EXIT_CODE: options.m_bExitCode = true; break;
+        case OPT_EXIT_CODE: break;   // the status tells how the run went, with or without it
+        case 'v': options.m_bVerbose = true; break;
+        case OPT_STRICT: options.m_bStrict = true; break;
+        case OPT_IN_PLACE: options.m_bInPlace = true; break;
+        case 'd': options.m_strOutputDir = optarg; break;
+        case OPT_KEEP_NAME: options.m_bKeepName = true; break;
+        case 'r': options.m_bRecursive = true; break;
+        case OPT_KEEP_CONTROLS: options.m_Form.m_bControls = true; break;
         case 'c': options.m_bStdout = true; break;
         case OPT_DETECT: options.m_bDetect = true; break;
         case OPT_LIST: options.m_bList = true; break;
         case OPT_LF: options.m_Form.m_bLineFeeds = true; break;
         case OPT_NO_BOM: options.m_Form.m_bNoMark = true; break;
         case OPT_KEEP_TABS: options.m_Form.m_bTabs = true; break;
-        case OPT_UNIX: options.m_Form = {true, true, true}; break;
+        case OPT_UNIX: options.m_Form = {true, true, true, true}; break;
         default: ++options.m_nUsageErrors; break;   // getopt_long has said what was wrong
         }
     }

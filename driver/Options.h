@@ -9,13 +9,18 @@
 struct CRunOptions
 {
     bool m_bQuiet = false;        // -q: standard output holds only error lines
+    bool m_bVerbose = false;      // -v: the lines of a run into a pipe go to standard error
     bool m_bNoClobber = false;    // -n: an output that exists is left as it is
-    bool m_bExitCode = false;     // --exit-code: the status tells how the run went
     bool m_bStdout = false;       // -c: every output goes to standard output
     bool m_bDetect = false;       // --detect: name each file's encoding, write nothing
     bool m_bList = false;         // --list: the catalogs of BK disk images, write nothing
-    CTextForm m_Form;             // --lf, --no-bom, --keep-tabs (--unix: all three)
-    int m_nUsageErrors = 0;       // unknown options and bad values, each named on stderr
+    bool m_bStrict = false;       // --strict: a file that loses a character fails
+    bool m_bInPlace = false;      // --in-place: each output replaces its input
+    bool m_bKeepName = false;     // --keep-name: under -d, the input's own file name
+    bool m_bRecursive = false;    // -r: a directory stands for the files below it
+    CFileName m_strOutputDir;     // -d: the folder of the outputs; empty: beside the inputs
+    CTextForm m_Form;             // --lf, --no-bom, --keep-tabs, --keep-controls (--unix: all)
+    int m_nUsageErrors = 0;       // unknown options and contradictions, each named on stderr
     std::string m_strInArg;       // the last -i and -o arguments as typed
     std::string m_strOutArg;
 };

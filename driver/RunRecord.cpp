@@ -111,7 +111,7 @@ void CRunRecord::AddInput(const CFileName& strName, bool bAscSet)
         AddFile(m_Inputs, strName);
 }
 
-std::string CRunRecord::CheckOutput(const CFileName& strOutput, bool bAscSet)
+std::string CRunRecord::CheckOutput(const CFileName& strOutput, bool bAscSet, bool bInPlace)
 {
     if (bAscSet)
     {
@@ -124,7 +124,7 @@ std::string CRunRecord::CheckOutput(const CFileName& strOutput, bool bAscSet)
     }
     CFileId id;
     const CFileId* pId = Identify(strOutput, id) ? &id : nullptr;
-    if (Holds(m_Inputs, strOutput, pId))
+    if (!bInPlace && Holds(m_Inputs, strOutput, pId))
         return g_szIsInput;
     if (Holds(m_Written, strOutput, pId))
         return g_szWritten;

@@ -21,8 +21,9 @@ public:
     void AddInput(const CFileName& strName, bool bAscSet);
     // Why strOutput may not be written: "is an input of this run", "was already written in
     // this run", or empty. bAscSet: strOutput names a BASIC ASC set, which is every file of
-    // the set, those that exist and those that may be written.
-    std::string CheckOutput(const CFileName& strOutput, bool bAscSet);
+    // the set, those that exist and those that may be written. bInPlace: strOutput replaces
+    // its own input, and only an output written earlier refuses it.
+    std::string CheckOutput(const CFileName& strOutput, bool bAscSet, bool bInPlace = false);
     // strOutput (the whole set for bAscSet) has been written.
     void AddWritten(const CFileName& strOutput, bool bAscSet);
 

@@ -64,6 +64,8 @@ CBaseFile::CBaseFile(const CFileName& strName) : m_strName(strName) {}
 CBaseFile::~CBaseFile()
 {
     CBaseFile::Close();
+    if (m_nKeptFd >= 0)
+        close(m_nKeptFd);
     if (m_pBuffer && g_FreeBuffers.size() < MAX_FREE_BUFFERS)
         g_FreeBuffers.push_back(std::move(m_pBuffer));
 }
@@ -123,8 +125,9 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
     else if (bWrite)
     {
         bool bExists = false;
+        m_Output.KeepOwner(m_bInPlace);
         fd = m_Output.Create(strPath, bExists);
-        if (fd >= 0 && bExists && IsBeingRead(strPath))
+        if (fd >= 0 && bExists && !m_bInPlace && IsBeingRead(strPath))
         {
             close(fd);
             m_Output.Discard();           // the temporary file, if one was made
@@ -197,6 +200,8 @@ bool CBaseFile::CloseFile()
                 bWritten = false;
             }
         }
+        else if (m_bKeepForPlaces && m_nKeptFd < 0)
+            m_nKeptFd = m_nFd;
         else
             close(m_nFd);
         m_nFd = -1;
@@ -220,6 +225,11 @@ void CBaseFile::Close()
         return;
     if (!bWritten)
         m_Output.Discard();
+    else if (MustHoldBack())
+    {
+        m_Output.Discard();
+        m_bHeldBack = true;
+    }
     else if (!m_Output.Commit())
         SetErrorFromErrno(errno);
 }
@@ -290,7 +300,16 @@ bool CBaseFile::StartOver()
         return false;
     }
     m_nBufferPos = 0;
+    ForgetLosses();
     return true;
+}
+
+ssize_t CBaseFile::ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const
+{
+    const int fd = m_nFd >= 0 && !m_bWriting ? m_nFd : m_nKeptFd;
+    if (fd < 0)
+        return -1;
+    return pread(fd, p, n, static_cast<off_t>(nPos));
 }
 
 bool CBaseFile::MakeRoom()

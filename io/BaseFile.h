@@ -21,6 +21,15 @@ enum ERunFormat
     RUN_VORTEX,   // bijective base 8, least significant digit first: 1, 1, 1 is 73 blanks
 };
 
+// The characters that a stream could not carry as they were: a reader's ill-formed sequences
+// read as U+FFFD, a writer's characters that its encoding lacks, written as its stand-in. The
+// file offset (in the input) of the first one, -1 when it is not known.
+struct CLosses
+{
+    uint64_t m_nCount = 0;
+    int64_t m_nFirstAt = -1;
+};
+
 // The tab widths that a reader takes from the command line (-t); without one, Windows text
 // reads with 4 and every other stream with 8.
 constexpr int MIN_TAB_WIDTH = 2;
@@ -62,6 +71,9 @@ public:
     // A writer that stores a tab as a tab (a Windows text in the form that asks for it): the
     // converter then writes a tab read as a tab instead of the spaces to the next stop.
     virtual bool KeepsTabs() const { return false; }
+    // A writer that stores the control codes of a PC text as themselves (NUL, 1..8, a CR not
+    // followed by LF, form feed, escape, ...) where the classic form drops or reinterprets them.
+    virtual bool KeepsControls() const { return false; }
 
     // Block access, for a converter that moves many bytes at once (its block paths).
     // A reader's bytes not read yet, [return value, pEnd): refilled from the file when all are
@@ -104,6 +116,47 @@ public:
     // when it cannot (a write failed already).
     bool CanStartOver() const { return m_nFd >= 0 && m_bWriting && m_Output.IsPending(); }
     virtual bool StartOver();
+    // Losses, counted where a character is replaced, never on the common path. A writer asks
+    // its source (the reader, when the converter's caller named it) where the character just
+    // read stands; a block path names the place itself. A reader counts a place once, however
+    // often a look-ahead reads it.
+    const CLosses& GetLosses() const { return m_Losses; }
+    void ForgetLosses() { m_Losses = CLosses(); m_nLastReadLoss = -1; }
+    void SetLossSource(const CBaseFile* pReader) { m_pLossSource = pReader; }
+    void CountLoss(int64_t nAt)
+    {
+        if (m_Losses.m_nCount++ != 0)
+            return;
+        m_Losses.m_nFirstAt = nAt;
+        (m_pLossSource ? m_pLossSource : this)->m_bKeepForPlaces = true;   // ReadRawAt after Close
+    }
+    void CountLossHere() { CountLoss(m_pLossSource ? m_pLossSource->FileOffset() - 1 : -1); }
+    void CountReadLoss(int64_t nAt)
+    {
+        if (nAt <= m_nLastReadLoss)
+            return;
+        m_nLastReadLoss = nAt;
+        CountLoss(nAt);
+    }
+    // A reader's file offset of a byte in its buffer (from PeekBytes), and of the next byte.
+    int64_t FileOffsetAt(const uint8_t* p) const { return m_nBufferPos + (p - m_pBuffer.get()); }
+    int64_t FileOffset() const { return FileOffsetAt(m_pNext); }
+    int64_t GetDataStart() const { return m_nDataStart; }
+    // Up to n bytes of a reader's file from nPos, whatever it has read; -1 on failure. A reader
+    // that lost a character, or whose writer did, keeps its file for this after Close.
+    ssize_t ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const;
+    // --strict: Close leaves the previous file of the name as it was when this writer or its
+    // source lost a character; HeldBack tells that it did.
+    void SetStrict(bool bStrict) { m_bStrict = bStrict; }
+    bool HeldBack() const { return m_bHeldBack; }
+    bool MustHoldBack() const { return m_bStrict && HasLosses(); }
+    bool HasLosses() const
+    {
+        return m_Losses.m_nCount > 0 || (m_pLossSource && m_pLossSource->m_Losses.m_nCount > 0);
+    }
+    // --in-place: the writer replaces the file that its reader reads, and keeps its owner and
+    // group where the process may set them.
+    void ReplaceInPlace() { m_bInPlace = true; }
     // Opens use fd instead of the name: a reader reads the regular file that fd is open on
     // from its start (standard input spooled to a file), a writer writes to fd as it is
     // (standard output), in place. The stream works on a copy of fd and never closes fd itself.
@@ -132,6 +185,7 @@ protected:
     void WatchReads(bool bWatch) { m_bWatchReads = bWatch; }
     virtual void OnRead(int64_t nPos, const uint8_t* p, size_t n);
     void SetErrorReason(const std::string& strReason) { m_strError = strReason; }
+    void MarkHeldBack() { m_bHeldBack = true; }   // a set output that --strict kept back
     void SetErrorFromErrno(int nError);
     void ClearErrorReason() { m_strError.clear(); }
     // The raw byte calls of the derived streams' hot paths: no virtual dispatch, no locking.
@@ -192,6 +246,14 @@ private:
     std::unique_ptr<uint8_t[]> m_pBuffer;
     COutputFile m_Output;                        // the file being written, until Close
     std::string m_strError;
+    CLosses m_Losses;
+    int64_t m_nLastReadLoss = -1;
+    const CBaseFile* m_pLossSource = nullptr;
+    mutable bool m_bKeepForPlaces = false;
+    int m_nKeptFd = -1;                          // a closed reader's file, kept for ReadRawAt
+    bool m_bStrict = false;
+    bool m_bHeldBack = false;
+    bool m_bInPlace = false;
     bool m_bReading = false;                     // m_Id is registered as open for reading
     std::pair<dev_t, ino_t> m_Id{};
 };

@@ -200,6 +200,8 @@ int COutputFile::Create(const CFileName& strFinal, bool& bExists)
     const int fd = CreateRegisteredTemporary(bExists ? &st : nullptr, strFinal, false, m_strTemp, m_nSlot);
     if (fd >= 0)
         m_strFinal = strFinal;
+    if (fd >= 0 && m_bKeepOwner && bExists && S_ISREG(st.st_mode) && fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)(fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0);   // the group alone, if that
     return fd;
 }
 

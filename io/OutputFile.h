@@ -59,8 +59,12 @@ public:
     bool Commit();
     void Discard();   // removes the temporary file, if one is waiting
     bool IsPending() const { return !m_strTemp.empty(); }
+    // The next Create gives the new file the owner and group of the file it replaces, where
+    // the process may (root may; anyone may keep a group of their own).
+    void KeepOwner(bool bKeep) { m_bKeepOwner = bKeep; }
 
 private:
+    bool m_bKeepOwner = false;
     CFileName m_strFinal;
     CFileName m_strTemp;   // empty when nothing waits for a rename
     int m_nSlot = -1;      // in the registry of temporary files

@@ -63,21 +63,6 @@ int OpenBytesAsFile(const uint8_t* pBytes, size_t nSize, std::string& strReason)
     return -1;
 }
 
-bool MakeDirectories(const CFileName& strDir, std::string& strReason)
-{
-    for (size_t nAt = strDir.find('/', 1); ; nAt = strDir.find('/', nAt + 1))
-    {
-        const CFileName strStep = strDir.substr(0, nAt);
-        if (!strStep.empty() && mkdir(strStep.c_str(), 0777) != 0 && (errno != EEXIST || !LeadsToDirectory(strStep)))
-        {
-            strReason = ErrnoText(errno == EEXIST ? ENOTDIR : errno);
-            return false;
-        }
-        if (nAt == CFileName::npos)
-            return true;
-    }
-}
-
 std::string ErrnoText(int nError)
 {
     const char* szText = strerrordesc_np(nError);

@@ -27,9 +27,5 @@ bool LeadsToDirectory(const CFileName& strName);
 // bytes of a file inside a disk image, given to a reader as a file); -1 with the reason.
 int OpenBytesAsFile(const uint8_t* pBytes, size_t nSize, std::string& strReason);
 
-// Makes the directory strDir and every missing one above it (0777 less the umask); false with
-// the reason. A name on the way that exists and is no directory fails.
-bool MakeDirectories(const CFileName& strDir, std::string& strReason);
-
 // The English text of an errno value, whatever the locale ("error N" for one without a text).
 std::string ErrnoText(int nError);

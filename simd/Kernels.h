@@ -30,6 +30,9 @@ struct CByteKernelTables
     bool m_bSingleRuns = false;
     // The byte 00 is the code 0, a line end as 10 is (AVX-512, but into UTF-16LE).
     bool m_bZeroEnds = false;
+    // A CR not followed by LF is kept (--keep-controls): it stops the kernel, which otherwise
+    // drops it (AVX-512).
+    bool m_bKeepLoneCr = false;
     // The output bytes of each byte 80..FF: in OUT_BYTE the first only; in OUT_UTF8 two, and a
     // first byte 0 for a character that does not take two (the kernel stops there); in
     // OUT_UTF16 the low and the high byte.
@@ -44,6 +47,7 @@ struct CUtf8KernelTables
 {
     bool m_bOn = false;
     bool m_bCrLf = false;
+    bool m_bKeepLoneCr = false;   // as in CByteKernelTables
     alignas(32) uint8_t m_aCyrillic[128] = {};
 };
 
@@ -55,6 +59,7 @@ struct CUnicodeKernelTables
     enum EMode { OFF, UTF16_TO_UTF8, UTF8_TO_UTF16 };
     EMode m_nMode = OFF;
     bool m_bCrLf = false;
+    bool m_bKeepLoneCr = false;   // as in CByteKernelTables
 };
 
 // A reader of one byte per character and a BK editor writer (convert/BKBlockCopy.h): the

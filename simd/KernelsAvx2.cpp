@@ -135,7 +135,7 @@ SKRIB_AVX2 size_t RunByteKernelAvx2Impl(const CByteKernelTables& t, const uint8_
         if (nHigh != 0)
         {
             Lookup2(first, second, _mm256_and_si256(v, v7F), vFirst, vSecond);
-            if (t.m_nOutput == CByteKernelTables::OUT_UTF8)
+            if (t.m_nOutput != CByteKernelTables::OUT_UTF16)   // a first byte 0: stop there
                 nOk |= nHigh & ~Mask(_mm256_cmpeq_epi8(vFirst, vZero));
             else
                 nOk |= nHigh;
@@ -206,22 +206,26 @@ SKRIB_AVX2 size_t RunUtf8KernelAvx2Impl(const CUtf8KernelTables& t, const uint8_
         const uint32_t nLead = Mask(_mm256_or_si256(_mm256_cmpeq_epi8(v, vD0), _mm256_cmpeq_epi8(v, vD1)));
         const __m256i vIsCont = _mm256_cmpgt_epi8(vC0, v);    // 80..BF, as signed bytes below C0
         const uint32_t nCont = Mask(vIsCont);
-        // A lead with its continuation after it, a continuation with its lead before it.
-        const uint32_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
-        const uint32_t nTaken = PrefixBefore(~(PrintableMask(v) | LineEndsAsRead(t.m_bCrLf, nCr, nLf) | nPairs));
-        if (nTaken == 0)
-            break;
-        const int nTake = __builtin_popcount(nTaken);
-        const uint32_t nKeep = nTaken & ~nLead;
+        // A lead with its continuation after it, a continuation with its lead before it; a
+        // letter whose table byte is 0 (the writer lacks it) is neither, and stops the step.
+        uint32_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
         __m256i vOut = v;
-        if ((nLead & nTaken) != 0)
+        if (nPairs != 0)
         {
             // The byte before each one: the lead of a continuation, whose low bit picks the half.
             const __m256i vBefore = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
             const __m256i vIndex = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(vBefore, vOne), 6),
                                                    _mm256_and_si256(v, v3F));
-            vOut = _mm256_blendv_epi8(v, Lookup1(cyrillic, vIndex), vIsCont);
+            const __m256i vLetters = Lookup1(cyrillic, vIndex);
+            const uint32_t nLacked = nPairs & nCont & Mask(_mm256_cmpeq_epi8(vLetters, _mm256_setzero_si256()));
+            nPairs &= ~(nLacked | nLacked >> 1);
+            vOut = _mm256_blendv_epi8(v, vLetters, vIsCont);
         }
+        const uint32_t nTaken = PrefixBefore(~(PrintableMask(v) | LineEndsAsRead(t.m_bCrLf, nCr, nLf) | nPairs));
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcount(nTaken);
+        const uint32_t nKeep = nTaken & ~nLead;
         if (nKeep == 0xFFFFFFFFu)
         {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut), vOut);

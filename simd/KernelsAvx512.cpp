@@ -119,9 +119,9 @@ SKRIB_AVX512 size_t RunByteKernelAvx512Impl(const CByteKernelTables& t, const ui
         if (bWide)                               // as the AVX2 kernel: pairs kept as they are
             nLineEnds = t.m_bCrLf ? (nCr & nLf >> 1) | (nLf & nCr << 1) : nLf;
         else
-            nLineEnds = nCr | nEnds;
+            nLineEnds = (t.m_bKeepLoneCr ? nCr & nEnds >> 1 : nCr) | nEnds;
         uint64_t nCharacters = nPrint;
-        if (t.m_nOutput == CByteKernelTables::OUT_UTF8)
+        if (t.m_nOutput != CByteKernelTables::OUT_UTF16)   // a first byte 0: stop there
             nCharacters |= nHigh & _mm512_test_epi8_mask(vFirst, vFirst);
         else
             nCharacters |= nHigh;
@@ -186,17 +186,22 @@ SKRIB_AVX512 size_t RunUtf8KernelAvx512Impl(const CUtf8KernelTables& t, const ui
         const uint64_t nLf = _mm512_cmpeq_epi8_mask(v, vLf);
         const uint64_t nLead = _mm512_cmpeq_epi8_mask(v, vD0) | _mm512_cmpeq_epi8_mask(v, vD1);
         const uint64_t nCont = _mm512_cmplt_epi8_mask(v, vC0);   // 80..BF, as signed bytes below C0
-        const uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
-        const uint64_t nPrint = PrintableMask64(v);
-        const uint64_t nTaken = PrefixBefore64(~(nPrint | nCr | nLf | nPairs));
-        if (nTaken == 0)
-            break;
-        const int nTake = __builtin_popcountll(nTaken);
+        uint64_t nPairs = (nLead & nCont >> 1) | (nCont & nLead << 1);
         // The byte before each one: the lead of a continuation, whose low bit picks the half.
         const __m512i vBefore = _mm512_permutex2var_epi8(v, vBeforeIndex, v);
         const __m512i vIndex = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(vBefore, vOne), 6),
                                                _mm512_and_si512(v, v3F));
-        __m512i vA = _mm512_mask_mov_epi8(v, nCont, _mm512_permutex2var_epi8(vTable0, vIndex, vTable1));
+        const __m512i vLetters = _mm512_permutex2var_epi8(vTable0, vIndex, vTable1);
+        // A letter whose table byte is 0 (the writer lacks it) stops the step.
+        const uint64_t nLacked = nPairs & nCont & _mm512_testn_epi8_mask(vLetters, vLetters);
+        nPairs &= ~(nLacked | nLacked >> 1);
+        const uint64_t nPrint = PrintableMask64(v);
+        const uint64_t nCrTaken = t.m_bKeepLoneCr ? nCr & nLf >> 1 : nCr;
+        const uint64_t nTaken = PrefixBefore64(~(nPrint | nCrTaken | nLf | nPairs));
+        if (nTaken == 0)
+            break;
+        const int nTake = __builtin_popcountll(nTaken);
+        __m512i vA = _mm512_mask_mov_epi8(v, nCont, vLetters);
         uint64_t nSecond = 0;
         if (t.m_bCrLf && (nLf & nTaken) != 0)
         {
@@ -231,7 +236,8 @@ SKRIB_AVX512 size_t RunUtf16To8Avx512(const CUnicodeKernelTables& t, const uint8
         const uint64_t nCr = _mm512_cmpeq_epi16_mask(v, vCr);
         const uint64_t nLf = _mm512_cmpeq_epi16_mask(v, vLf);
         const uint64_t nPlain = _mm512_cmpge_epu16_mask(v, v20) & _mm512_cmplt_epu16_mask(v, v800);
-        const uint64_t nTaken = PrefixBefore64(~(nPlain | nCr | nLf) & 0xFFFFFFFFu) & 0xFFFFFFFFu;
+        const uint64_t nCrTaken = t.m_bKeepLoneCr ? nCr & nLf >> 1 : nCr;
+        const uint64_t nTaken = PrefixBefore64(~(nPlain | nCrTaken | nLf) & 0xFFFFFFFFu) & 0xFFFFFFFFu;
         if (nTaken == 0)
             break;
         const int nTake = __builtin_popcountll(nTaken);

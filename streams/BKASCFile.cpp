@@ -101,6 +101,11 @@ void CBKASCFile::Close()
     std::string strReason;
     if (m_bFlushFailed)
         m_Set.Discard();
+    else if (MustHoldBack())
+    {
+        m_Set.Discard();
+        MarkHeldBack();
+    }
     else if (!m_Set.Commit(strReason))
         SetErrorReason(strReason);
 }
@@ -156,7 +161,10 @@ bool CBKASCFile::WriteChar(uint16_t ch)
     }
     if (ch == END_BYTE)
         m_bTextEnded = true;
-    m_Buffer[static_cast<size_t>(m_nCount++)] = ch == END_BYTE ? END_BYTE : UnicodeToBK(ch);
+    const uint8_t b = ch == END_BYTE ? END_BYTE : UnicodeToBK(ch);
+    if (b == ' ' && ch != ' ')                    // a character the BK set lacks
+        CountLossHere();
+    m_Buffer[static_cast<size_t>(m_nCount++)] = b;
     return true;
 }
 

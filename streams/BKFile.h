@@ -19,7 +19,13 @@ public:
         const int b = GetRawByte();
         return b == EOF ? 0 : BKToUnicode(static_cast<uint8_t>(b));
     }
-    bool WriteChar(uint16_t ch) override { return PutRawByte(UnicodeToBK(ch)); }
+    bool WriteChar(uint16_t ch) override
+    {
+        const uint8_t b = UnicodeToBK(ch);
+        if (b == ' ' && ch != ' ')                // a character the BK set lacks
+            CountLossHere();
+        return PutRawByte(b);
+    }
 
 private:
     void SkipTapeHead();

@@ -46,31 +46,41 @@ const char g_szUsage[] =
 const char g_szUsageMore[] =
     "\n"
     "Further options:\n"
-    "  -n (--no-clobber) - leave an output that already exists as it is.\n"
-    "  -q (--quiet) - print nothing but error lines on standard output.\n"
-    "  --exit-code - exit with 0 when every file converted, 1 when any file failed\n"
-    "      or was refused, 2 on a usage error (then nothing is converted).\n"
-    "  -V (--version) - print the version.\n"
-    "  a - also tells the texts of the BK editors Vortex and Edasp (from about\n"
-    "      64 bytes on, by their blank runs and line ends) and reads them as -iv or\n"
-    "      -ie would; a file already in the output's format is left as it is.\n"
-    "  r - KOI8-R as Unix mail and manual pages have it (input and output);\n"
+    "  Modes: r - KOI8-R as Unix mail and manual pages have it (input and output);\n"
     "      k is the BK computer's own set.\n"
-    "  Encoding names stand for mode letters: utf8 (output 8, input a),\n"
+    "      a also tells the texts of the BK editors Vortex and Edasp (from about\n"
+    "      64 bytes on, by their blank runs and line ends) and reads them as -iv\n"
+    "      or -ie would; a file already in the output's format is left as it is.\n"
+    "  Encoding names stand for mode letters: utf8 and utf-8 (output 8, input u),\n"
     "      utf16 and utf-16le (u), cp1251 and 1251 (w), cp866 and 866 (o),\n"
     "      koi8-r (r).\n"
+    "  -n (--no-clobber) - leave an output that already exists as it is.\n"
+    "  -q (--quiet) - print nothing but error lines on standard output.\n"
+    "  -v (--verbose) - with - or -c, print the lines of the run on standard error.\n"
+    "  -V (--version) - print the version.\n"
     "  --lf - line ends as LF, not CR LF; --no-bom - no byte-order mark;\n"
-    "  --keep-tabs - tabs stay tabs; --unix - all three (Windows text outputs).\n"
+    "  --keep-tabs - tabs stay tabs; --keep-controls - control characters stay\n"
+    "      as they are; --unix - all four (Windows text outputs).\n"
+    "  --strict - a file that would lose a character fails; its old output stays.\n"
     "  - (a file argument) - standard input; its output goes to standard output.\n"
-    "  -c (--stdout) - every output to standard output. With - or -c the lines\n"
-    "      of the run go to standard error.\n"
+    "  -c (--stdout) - every output to standard output. With - or -c only errors\n"
+    "      and warnings are printed, on standard error.\n"
+    "  -d DIR (--output-dir DIR) - outputs under DIR, below it the input's path;\n"
+    "      --keep-name - there under the input's own name.\n"
+    "  --in-place - each output replaces its input (not for BASIC ASC sets).\n"
+    "  -r (--recursive) - a directory stands for every file below it.\n"
+    "      With -r or --in-place binary files are passed over.\n"
     "  --detect - print \"NAME: ENCODING\" for each file and write nothing\n"
     "      (BK-VORTEX and BK-EDASP for the texts of the BK editors).\n"
     "  --list - print the catalog of each BK disk image (MK-DOS, CSIDOS, ANDOS,\n"
     "      hard-disk images) and write nothing; IMAGE::PATH as a file argument\n"
     "      names files inside an image (IMAGE:: alone: every text in it).\n"
     "  Every output is written to a temporary file beside it and renamed once\n"
-    "      complete: an output that fails leaves the old file as it was.\n";
+    "      complete: an output that fails leaves the old file as it was.\n"
+    "  Exit status: 0 when every file was converted or left as asked, 1 when any\n"
+    "      failed, was refused or lost a character under --strict, or an argument\n"
+    "      named nothing to convert; 2 on a usage error (then nothing is\n"
+    "      converted). --exit-code is accepted and changes nothing.\n";
 
 const char g_szMsgBanner[] = "Преобразование %s -> %s\n";
 const char g_szMsgPointless[] = "Бессмысленное преобразование делать не будем.\n";
@@ -82,6 +92,10 @@ const char g_szMsgNoMemory[] = "Недостаточно памяти.\n";
 const char g_szMsgCannotOpen[] = "Ошибка! %s не открывается.\n";
 const char g_szMsgDetected[] = "Автоопределение кодировки: %s, преобразование будет из: %s\n";
 const char g_szMsgKernels[] = "kernels: %s\n";
+const char g_szLossNotRepresentable[] = "%llu character%s not representable in %s, written as %s";
+const char g_szLossIllFormed[] = "%llu ill-formed UTF-8 sequence%s read as U+FFFD";
+const char g_szLossFirstAt[] = " (first at line %lld, column %lld)";
+const char g_szLossHeldBack[] = "not written: characters would be lost (--strict)";
 
 namespace {
 bool g_bQuiet = false;

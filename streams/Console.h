@@ -16,6 +16,11 @@ extern const char g_szMsgNoMemory[];
 extern const char g_szMsgCannotOpen[];        // the stream's file name
 extern const char g_szMsgDetected[];          // detected encoding, encoding read
 extern const char g_szMsgKernels[];           // the vector kernels' level (-V)
+// The reasons on standard error that tell what a file lost, and where first.
+extern const char g_szLossNotRepresentable[]; // count, encoding, stand-in
+extern const char g_szLossIllFormed[];        // count
+extern const char g_szLossFirstAt[];          // line, column
+extern const char g_szLossHeldBack[];         // --strict: the output not written
 
 // Prints to standard output, whatever the locale: the usage text and the error lines.
 void ConsolePrint(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -107,6 +107,7 @@ bool CWinFile::SelectCodePage()
     m_pByteToUnicode = nullptr;
     m_pUnicodeToByte = nullptr;
     m_bCrLf = m_nEncoding != ENC_BK_SET && !m_Form.m_bLineFeeds;
+    m_nLostByte = m_nEncoding == ENC_BK_SET ? ' ' : '?';
     m_chInlineUTF8 = m_nEncoding == ENC_UTF8 ? INLINE_UTF8_LIMIT : 0;
     if (m_nEncoding == ENC_BK_SET)
     {

@@ -21,6 +21,7 @@ struct CTextForm
     bool m_bLineFeeds = false;    // a line feed is stored as LF alone
     bool m_bNoMark = false;       // no byte-order mark at the start
     bool m_bTabs = false;         // a tab read is written as a tab (the converter asks KeepsTabs)
+    bool m_bControls = false;     // a PC text's control codes are written as themselves
 };
 
 class CWinFile final : public CBaseFile
@@ -32,6 +33,14 @@ public:
     void Close() override;                        // a UTF-8 high surrogate left alone: EF BF BD
     uint16_t ReadChar() override;                 // the common cases are defined below, so that
     bool WriteChar(uint16_t ch) override;         // a converter's loop can take them in
+    // A control code below 32 written as itself (--keep-controls): its byte, in UTF-16LE its
+    // unit, whatever the encoding's table does with it (the BK set draws them as pictures).
+    bool WriteControl(uint16_t ch)
+    {
+        if (m_nEncoding == ENC_UTF16LE)
+            return PutRawBytes(ch, 0);
+        return (m_nEncoding != ENC_UTF8 || FlushPendingHigh()) && PutRawByte(ch);
+    }
     // Also forgets a pending low surrogate; a writer first stores a waiting high one as EF BF BD.
     int Seek(int64_t nOffset, int nOrigin) override;
 
@@ -46,12 +55,16 @@ public:
     void SetTextForm(const CTextForm& form) { m_Form = form; }
     const CTextForm& GetTextForm() const { return m_Form; }
     bool KeepsTabs() const override { return m_Form.m_bTabs; }
+    bool KeepsControls() const override { return m_Form.m_bControls; }
 
     // For block copies, once Open has chosen the encoding: a single-byte encoding's tables (null
     // in UTF-8 and UTF-16LE), whether a line feed is stored as CR LF, and whether half of a
     // surrogate pair waits (then the next character must go through ReadChar or WriteChar).
     const uint16_t* GetByteTable() const { return m_pByteToUnicode; }
     const uint8_t* GetCharTable() const { return m_pUnicodeToByte; }
+    // The byte that a single-byte encoding writes for a character it lacks: '?' in the code
+    // pages and KOI8-R, a space in the BK set.
+    uint8_t GetLostByte() const { return m_nLostByte; }
     bool WritesCrLf() const { return m_bCrLf; }
     bool IsMidCharacter() const { return m_chPendingLow != 0 || m_chPendingHigh != 0; }
     // Names the encoding of the file by its byte-order mark or its letter statistics (1..6);
@@ -116,6 +129,7 @@ private:
     const uint16_t* m_pByteToUnicode = nullptr;
     const uint8_t* m_pUnicodeToByte = nullptr;
     bool m_bCrLf = false;
+    uint8_t m_nLostByte = '?';
     uint16_t m_chPendingLow = 0;     // second half of a surrogate pair read from UTF-8
     uint16_t m_chPendingHigh = 0;    // first half of a pair written to UTF-8, waiting for its mate
     // WriteChar encodes a code unit below this inline: INLINE_UTF8_LIMIT in a UTF-8 file with
@@ -140,7 +154,14 @@ inline uint16_t CWinFile::ReadChar()
 inline bool CWinFile::WriteChar(uint16_t ch)
 {
     if (m_pUnicodeToByte)
-        return ch == LINE_FEED_CODE && m_bCrLf ? PutLineEnd() : PutRawByte(m_pUnicodeToByte[ch]);
+    {
+        if (ch == LINE_FEED_CODE && m_bCrLf)
+            return PutLineEnd();
+        const uint8_t b = m_pUnicodeToByte[ch];
+        if (b == m_nLostByte && ch != m_nLostByte)   // a character the encoding lacks
+            CountLossHere();
+        return PutRawByte(b);
+    }
     if (ch >= m_chInlineUTF8 || ch == LINE_FEED_CODE)
         return WriteOtherChar(ch);
     if (ch < 0x80)

@@ -34,7 +34,10 @@ uint16_t CWinFile::ReadUnicodeChar()
         if ((nTrail & 0xC0) != 0x80)      // the end of the file (EOF) too
         {
             if (nTrail != EOF)
+            {
                 UngetRawByte();           // it can only begin the next character
+                CountReadLoss(FileOffset() - 1);
+            }
             return static_cast<uint16_t>(REPLACEMENT_CHAR);
         }
         return static_cast<uint16_t>((nLead & 0x1F) << 6 | (nTrail & 0x3F));
@@ -67,7 +70,10 @@ uint16_t CWinFile::ReadUTF8Sequence(int nLead)
         if ((b & 0xC0) != 0x80)           // EOF too: the caller finds IsEOF and drops the U+FFFD
         {
             if (b != EOF)
+            {
                 UngetRawByte();
+                CountReadLoss(FileOffset() - 1 - i);
+            }
             return static_cast<uint16_t>(REPLACEMENT_CHAR);
         }
         aTrail[i] = static_cast<uint8_t>(b);
@@ -75,6 +81,9 @@ uint16_t CWinFile::ReadUTF8Sequence(int nLead)
     if (nTrail == 6)
         return 0;
     const uint32_t nChar = DecodeUtf8(static_cast<uint8_t>(nLead), aTrail, nTrail);
+    // U+FFFD from anything but its own bytes EF BF BD: an ill-formed sequence.
+    if (nChar == REPLACEMENT_CHAR && !(nLead == 0xEF && aTrail[0] == 0xBF && aTrail[1] == 0xBD))
+        CountReadLoss(FileOffset() - 1 - nTrail);
     if (nChar < 0x10000)
         return static_cast<uint16_t>(nChar);
     m_chPendingLow = static_cast<uint16_t>(0xDC00 | (nChar & 0x3FF));

@@ -56,12 +56,14 @@ const CCliCase g_BKCases[] =   // {name, arguments, input files, stdout, output 
      "Преобразование Vortex -> Basic ASC\ngame.vxt -> game.asc\n" + Done(1),
      {{"game  .ASC.bin", g_strAscHeader}, {"game  .ASC #000.bin", AscFullChunk("   x\ny\n\x1a")}}},
     {"AscToVortexRefused", "-ib -ov PROGRA.ASC.bin", {{"PROGRA.ASC.bin", g_strAscHeader}},
-     "Преобразование Basic ASC -> Vortex\nТакое преобразование невозможно по техническим причинам.\n", {}},
+     "Преобразование Basic ASC -> Vortex\nТакое преобразование невозможно по техническим причинам.\n", {},
+     std::nullopt, 2},
     {"AscToAscRefused", "-ib -ob PROGRA.ASC.bin", {{"PROGRA.ASC.bin", g_strAscHeader}},
-     "Преобразование Basic ASC -> Basic ASC\nБессмысленное преобразование делать не будем.\n", {}},
+     "Преобразование Basic ASC -> Basic ASC\nБессмысленное преобразование делать не будем.\n", {},
+     std::nullopt, 2},
     {"BrokenAscHeaderIsReported", "-ib -o8 X.ASC.bin", {{"X.ASC.bin", g_strAscHeader + "!"}},
      "Преобразование Basic ASC -> Unicode UTF-8\nX.ASC.bin -> X.ASC.txt\n"
-     "Ошибка! X.ASC.bin не открывается.\n" + Done(1), {}},
+     "Ошибка! X.ASC.bin не открывается.\n" + Done(1), {}, std::nullopt, 1},
     // A BK tape file (load address, length of the rest, data) is read from its byte 4 into
     // every output; attribute codes and padding of a BK editor file stay bytes in BK outputs.
     {"TapeVortexToUtf8", "-iv -o8 t.vxt", {{"t.vxt", "\x00\x02\x06\x00" "ab\x01" "cd\n"s}},
@@ -79,7 +81,7 @@ const CCliCase g_BKCases[] =   // {name, arguments, input files, stdout, output 
     // The set's header would land on the input itself: the input is never emptied.
     {"AscWriterNeverOverwritesItsInput", "-iv -ob PROGRA.ASC.bin", {{"PROGRA.ASC.bin", "keep"}},
      "Преобразование Vortex -> Basic ASC\nPROGRA.ASC.bin -> PROGRA.ASC.asc\n"
-     "Ошибка! PROGRA.ASC.asc не открывается.\n" + Done(1), {}},
+     "Ошибка! PROGRA.ASC.asc не открывается.\n" + Done(1), {}, std::nullopt, 1},
 };
 
 class BKCliTest : public testing::TestWithParam<CCliCase> {};

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PCTextRecognitionTest, testing::ValuesIn(PCCases
 // Standard input is recognised too: its spool is classified, then read by the editor's reader.
 TEST(BKRecognition, StandardInputIsRecognised)
 {
-    const CRunResult automatic = RunSkrib("-ia -o8 - < t.vxt > out.txt",
+    const CRunResult automatic = RunSkrib("-v -ia -o8 - < t.vxt > out.txt",
                                           {{"t.vxt", "ab\x01" "cd\x02" "ef\x00" "gh\n"s}});
     const CRunResult named = RunSkrib("-iv -o8 - < t.vxt > out.txt",
                                       {{"t.vxt", "ab\x01" "cd\x02" "ef\x00" "gh\n"s}});

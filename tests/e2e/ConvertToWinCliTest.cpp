@@ -84,10 +84,10 @@ const CCliCase g_ToWinCases[] =   // {name, arguments, input files, stdout, outp
      {{"report[1].txt", g_strBom8 + "a"}}},
     {"OutputIsADirectory", "-iv -o8 t.vxt", {{"t.vxt", "a"}, {"t.txt/keep", "k"}},
      "Преобразование Vortex -> Unicode UTF-8\nt.vxt -> t.txt\nОшибка! t.txt не открывается.\n" + Done(1),
-     {}},
+     {}, std::nullopt, 1},
     {"MissingAndPresentFiles", "-iv -o8 gone.vxt t.vxt", {{"t.vxt", "a"}},
      "Преобразование Vortex -> Unicode UTF-8\nФайл(ы) 'gone.vxt' не найден(ы)\nt.vxt -> t.txt\n" + Done(1),
-     {{"t.txt", g_strBom8 + "a"}}},
+     {{"t.txt", g_strBom8 + "a"}}, std::nullopt, 1},
 };
 
 class ToWinCliTest : public testing::TestWithParam<CCliCase> {};
@@ -106,15 +106,15 @@ const CCliCase g_UnreadableCases[] =
     {"DanglingLinkNamedExactly", "-iv -o8 gone.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\ngone.vxt -> gone.txt\nОшибка! gone.vxt не открывается.\n"
      "ok.vxt -> ok.txt\n" + Done(2),
-     g_OkOutput, std::nullopt, 0, "ln -s nowhere gone.vxt"},
+     g_OkOutput, std::nullopt, 1, "ln -s nowhere gone.vxt"},
     {"FifoNamedExactly", "-iv -o8 pipe.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\npipe.vxt -> pipe.txt\nОшибка! pipe.vxt не открывается.\n"
      "ok.vxt -> ok.txt\n" + Done(2),
-     g_OkOutput, std::nullopt, 0, "mkfifo pipe.vxt"},
+     g_OkOutput, std::nullopt, 1, "mkfifo pipe.vxt"},
     {"DeviceNamedExactly", "-iv -o8 zero.vxt ok.vxt", g_OkInput,
      "Преобразование Vortex -> Unicode UTF-8\nzero.vxt -> zero.txt\nОшибка! zero.vxt не открывается.\n"
      "ok.vxt -> ok.txt\n" + Done(2),
-     g_OkOutput, std::nullopt, 0, "ln -s /dev/zero zero.vxt"},
+     g_OkOutput, std::nullopt, 1, "ln -s /dev/zero zero.vxt"},
 };
 
 class UnreadableInputTest : public testing::TestWithParam<CCliCase> {};

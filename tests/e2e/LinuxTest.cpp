@@ -104,27 +104,31 @@ const std::string g_strUtf8 = "Привет, мир!\r\n";
 
 const CCliCase g_LinuxCases[] =   // {name, arguments, inputs, stdout, outputs, stderr, status}
 {
+    // A pipe is quiet: the lines of the run are left out, as iconv and gzip leave them out.
     {"StandardInputToStandardOutput", "-iv -o8 - < t.vxt", {{"t.vxt", "ab\x01" "cd\n"}},
+     g_strBom8 + "ab cd\r\n", {}, ""},
+    {"StandardInputVerbose", "-v -iv -o8 - < t.vxt", {{"t.vxt", "ab\x01" "cd\n"}},
      g_strBom8 + "ab cd\r\n", {},
      "Преобразование Vortex -> Unicode UTF-8\n- -> -\n" + Done(1)},
     // A pipe: standard input is read once into a file of its own, and the detector and the
     // Vortex look-ahead go back in it.
-    {"PipeThroughDetectionAndLookAhead", "-ia -ov - < p", {{"t.txt", "one\r\n  two.\r\n three\r\n"}},
+    {"PipeThroughDetectionAndLookAhead", "--verbose -ia -ov - < p", {{"t.txt", "one\r\n  two.\r\n three\r\n"}},
      "one\0\x02two.\0\x01three\n"s, {},
      "Преобразование Авто -> Vortex\n- -> -\n" + Detected("OEM CP-866", "OEM CP-866") + Done(1),
      0, "mkfifo p && (cat t.txt > p &)"},
     {"StdoutSwitchConcatenatesOutputs", "-c -iv -o8 --unix a.vxt b.vxt", {{"a.vxt", "a\n"}, {"b.vxt", "b\n"}},
+     "a\nb\n", {}, ""},
+    {"StdoutSwitchVerbose", "-c -v -iv -o8 --unix a.vxt b.vxt", {{"a.vxt", "a\n"}, {"b.vxt", "b\n"}},
      "a\nb\n", {},
      "Преобразование Vortex -> Unicode UTF-8\na.vxt -> -\nb.vxt -> -\n" + Done(2)},
     {"StdoutSwitchWithErrorLine", "--stdout -iv -o8 gone.vxt a.vxt", {{"a.vxt", "a"}},
-     g_strBom8 + "a", {},
-     "Преобразование Vortex -> Unicode UTF-8\nФайл(ы) 'gone.vxt' не найден(ы)\na.vxt -> -\n" + Done(1)},
+     g_strBom8 + "a", {}, "Файл(ы) 'gone.vxt' не найден(ы)\n", 1},
     {"AscSetRefusesStdout", "-c -iv -ob a.vxt", {{"a.vxt", "a"}}, "", {},
-     "skrib: BASIC ASC output is a set of files: it cannot go to standard output\n"},
+     "skrib: BASIC ASC output is a set of files: it cannot go to standard output\n", 2},
     {"AscSetRefusesStdoutExitCode", "--exit-code -iv -ob - < a.vxt", {{"a.vxt", "a"}}, "", {},
      "skrib: BASIC ASC output is a set of files: it cannot go to standard output\n", 2},
     {"AscSetRefusesStdin", "-ib -o8 - < P.ASC.bin", {{"P.ASC.bin", "x"}}, "", {},
-     "skrib: a BASIC ASC set is a header file and chunk files: it cannot come from standard input\n"},
+     "skrib: a BASIC ASC set is a header file and chunk files: it cannot come from standard input\n", 2},
     // Standard KOI8-R: mode r, and the detector's ё rule.
     {"Koi8rToUtf8KeepsYo", "-ir -o8 --unix r.txt", {{"r.txt", g_strKoi8r}},
      "Преобразование KOI8-R -> Unicode UTF-8\nr.txt -> r.txt.txt\n" + Detected("KOI8-R", "KOI8-R") + Done(1),
@@ -150,7 +154,7 @@ const CCliCase g_LinuxCases[] =   // {name, arguments, inputs, stdout, outputs, 
      {{"u.txt.txt", "Skrib 3.2 — кон\n"}}, ""},
     {"Cp1251WithNulsIsNotUtf16", "-ia -o8 --unix w.txt", {{"w.txt", g_strCp1251 + "\0"s + g_strCp1251}},
      "Преобразование Авто -> Unicode UTF-8\nw.txt -> w.txt.txt\n" + Detected("Windows 1251", "Windows 1251") + Done(1),
-     {{"w.txt.txt", "Привет, мир!\n\nПривет, мир!\n"}}, ""},
+     {{"w.txt.txt", "Привет, мир!\n\0Привет, мир!\n"s}}, ""},   // --unix keeps the NUL
     // --detect: one line per file on standard output, nothing written.
     {"DetectEachEncoding", "--detect u16.txt u8.txt w.txt o.txt r.txt k.txt",
      {{"u16.txt", g_strUtf16NoMark}, {"u8.txt", g_strUtf8}, {"w.txt", g_strCp1251}, {"o.txt", g_strCp866},

@@ -19,10 +19,10 @@ const CCliCase g_FaultCases[] =
     {"ReadOnlyOutputDirectory", "-iv -o8 ro/t.vxt ok.vxt", {{"ro/t.vxt", "a"}, {"ok.vxt", "b"}},
      "Преобразование Vortex -> Unicode UTF-8\nro/t.vxt -> ro/t.txt\nОшибка! ro/t.txt не открывается.\n"
      "ok.vxt -> ok.txt\n" + Done(2),
-     {{"ok.txt", g_strBom8 + "b"}}, std::nullopt, 0, "chmod a-w ro", true},
+     {{"ok.txt", g_strBom8 + "b"}}, std::nullopt, 1, "chmod a-w ro", true},
     {"ReadOnlyDirectoryForAscSet", "-iv -ob ro/game.vxt", {{"ro/game.vxt", "a"}},
      "Преобразование Vortex -> Basic ASC\nro/game.vxt -> ro/game.asc\nОшибка! ro/game.asc не открывается.\n" + Done(1),
-     {}, std::nullopt, 0, "chmod a-w ro", true},
+     {}, std::nullopt, 1, "chmod a-w ro", true},
     // An output name that is a link is replaced by the new file, never written through; the
     // disk-full cases live in NoLossTest.
     {"LinkedOutputNameIsReplaced", "-iv -o8 t.vxt ok.vxt",
@@ -36,7 +36,7 @@ const CCliCase g_FaultCases[] =
      {{"t.vxt", "one\x01two\0three\n"s}}, std::nullopt, 0, "ln -s /dev/full t.vxt"},
     {"ChunkFileIsADirectoryOnReading", "-ib -o8 P.ASC.bin", {{"P.ASC.bin", g_strAscHeader}},
      "Преобразование Basic ASC -> Unicode UTF-8\nP.ASC.bin -> P.ASC.txt\nОшибка! P.ASC.bin не открывается.\n" + Done(1),
-     {}, std::nullopt, 0, "mkdir 'P.ASC #000.bin'"},
+     {}, std::nullopt, 1, "mkdir 'P.ASC #000.bin'"},
     {"SecondChunkIsADirectoryEndsText", "-ib -o8 P.ASC.bin",
      {{"P.ASC.bin", g_strAscHeader}, {"P.ASC #000.bin", AscChunk(std::string(256, 'z'))}},
      "Преобразование Basic ASC -> Unicode UTF-8\nP.ASC.bin -> P.ASC.txt\n" + Done(1),
@@ -44,14 +44,14 @@ const CCliCase g_FaultCases[] =
     // The chunk that cannot take its name fails the whole set: no file of it is left.
     {"ChunkFileIsADirectoryOnWriting", "-iv -ob game.vxt", {{"game.vxt", "a"}},
      "Преобразование Vortex -> Basic ASC\ngame.vxt -> game.asc\nОшибка! game.asc не открывается.\n" + Done(1),
-     {}, std::nullopt, 0, "mkdir 'game  .ASC #000.bin'"},
+     {}, std::nullopt, 1, "mkdir 'game  .ASC #000.bin'"},
     {"InputLinkedFromOutputName", "-iv -o8 t.vxt", {{"t.vxt", "keep"}},
      "Преобразование Vortex -> Unicode UTF-8\nt.vxt -> t.txt\nОшибка! t.txt не открывается.\n" + Done(1),
-     {}, std::nullopt, 0, "ln -s t.vxt t.txt"},
+     {}, std::nullopt, 1, "ln -s t.vxt t.txt"},
     // t.edp, made by the preparation, is listed with the outputs: it must still hold the input.
     {"HardLinkedOutputName", "-iv -oe t.vxt", {{"t.vxt", "keep"}},
      "Преобразование Vortex -> Edasp\nt.vxt -> t.edp\nОшибка! t.edp не открывается.\n" + Done(1),
-     {{"t.edp", "keep"}}, std::nullopt, 0, "ln t.vxt t.edp"},
+     {{"t.edp", "keep"}}, std::nullopt, 1, "ln t.vxt t.edp"},
 };
 
 class MachineFaultTest : public testing::TestWithParam<CCliCase> {};

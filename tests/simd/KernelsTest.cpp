@@ -176,6 +176,9 @@ void CheckByteKernel(const CByteCase& c, const TEncoder& encoder, const CLineEnd
     const uint16_t* pReader = c.fnReader();
     const CByteTranscoder table(pReader, encoder);
     const CByteKernelTables tables = MakeByteKernelTables(table, pReader, encoder, lineEnd);
+    // Fault: a byte of three UTF-8 bytes (1251's dash) turned the kernel off for the whole text,
+    // where it must only stop the kernel at that byte.
+    EXPECT_NE(tables.m_nOutput, CByteKernelTables::OUT_NONE) << c.szName << ": the kernel is off";
     // What the kernel is for: high bytes that take two bytes in UTF-8 (any in the others), the
     // writer's own line end.
     std::vector<uint8_t> aPlainHigh;
@@ -225,9 +228,9 @@ TEST_P(ByteKernelTest, WritesWhatTheRulesWrite)
     {
     case 0: CheckByteKernel(c, CUtf8Encoder{}, c.bLf ? g_Lf8 : g_CrLf8); break;
     case 1: CheckByteKernel(c, CUtf16Encoder{}, c.bLf ? g_Lf16 : g_CrLf16); break;
-    case 2: CheckByteKernel(c, CByteEncoder{CCodePage::Get866().GetFromUnicodeTable()}, c.bLf ? g_Lf8 : g_CrLf8); break;
-    case 3: CheckByteKernel(c, CByteEncoder{CCodePage::Get1251().GetFromUnicodeTable()}, c.bLf ? g_Lf8 : g_CrLf8); break;
-    default: CheckByteKernel(c, CByteEncoder{g_BKConversion.GetToBKTable()}, CLineEnd{{g_BKConversion.GetToBKTable()[10]}, 1}); break;
+    case 2: CheckByteKernel(c, CByteEncoder{CCodePage::Get866().GetFromUnicodeTable(), '?'}, c.bLf ? g_Lf8 : g_CrLf8); break;
+    case 3: CheckByteKernel(c, CByteEncoder{CCodePage::Get1251().GetFromUnicodeTable(), '?'}, c.bLf ? g_Lf8 : g_CrLf8); break;
+    default: CheckByteKernel(c, CByteEncoder{g_BKConversion.GetToBKTable(), ' '}, CLineEnd{{g_BKConversion.GetToBKTable()[10]}, 1}); break;
     }
 }
 
@@ -244,6 +247,7 @@ std::string Utf8Text(CRandom& random, size_t nLength, bool bDisrupt, const std::
     {
         "\r\n", "\n", "\r", "\t", "\x01", "\x7f", "\xc2\xab", "\xe2\x80\x94", "\xf0\x9f\x98\x80",
         "\xd0", "\x80", "\xff", "\xd1\xd0\x90", "\xc3\xa9", "\xed\xa0\x80",
+        "\xd1\xa2", "\xd0\x81", "\xd0\x86",       // letters some writers lack: the kernel stops
     };
     std::string str;
     while (str.size() < nLength)
@@ -251,10 +255,11 @@ std::string Utf8Text(CRandom& random, size_t nLength, bool bDisrupt, const std::
         const uint32_t n = random.Next(100);
         if (bDisrupt && n < 4)
             str += s_Rare[random.Next(sizeof(s_Rare) / sizeof(s_Rare[0]))];
-        else if (n < 55)
+        else if (n < 55)                // А..я, U+0410..U+044F, which every writer holds
         {
-            str.push_back(static_cast<char>(0xD0 + random.Next(2)));
-            str.push_back(static_cast<char>(0x80 + random.Next(64)));
+            const uint32_t nLetter = 0x10 + random.Next(64);
+            str.push_back(static_cast<char>(0xD0 + (nLetter >> 6)));
+            str.push_back(static_cast<char>(0x80 + (nLetter & 0x3F)));
         }
         else if (n < 57)
             str += strLineEnd;
@@ -288,7 +293,7 @@ TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
 {
     ASSERT_TRUE(SelectKernelLevel(std::get<0>(GetParam()).c_str()));
     const CUtf8Case& c = std::get<1>(GetParam());
-    const CByteEncoder encoder{c.fnWriter()};
+    const CByteEncoder encoder{c.fnWriter(), c.fnWriter == WriterBK ? uint8_t(' ') : uint8_t('?')};
     const CLineEnd lineEnd = c.bLf ? CLineEnd{{encoder.m_pTable[10]}, 1} : g_CrLf8;
     const CUtf8KernelTables tables = MakeUtf8KernelTables(encoder, lineEnd);
     CRandom random(29);
