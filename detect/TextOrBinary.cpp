@@ -1,6 +1,8 @@
 // detect/TextOrBinary.cpp: text or binary, by the first bytes of a file.
 #include "detect/TextOrBinary.h"
 
+#include "detect/BKFormatClassifier.h"
+
 namespace {
 bool IsPadding(uint8_t b) { return b == 0x00 || b == 0x0B; }
 
@@ -34,7 +36,13 @@ bool LooksLikeUtf16(const uint8_t* p, size_t n)
 
 bool LooksLikeBKEditorFile(const uint8_t* p, size_t n, bool bReadAsBK)
 {
-    size_t nNul = 0, nRuns = 0, nChars = 0;
+    CBKFormatClassifier classifier(n);
+    classifier.Feed(p, n);
+    if (classifier.Decide() != BK_NOT_EDITOR)
+        return true;
+    if (!bReadAsBK)
+        return false;
+    size_t nNul = 0, nChars = 0;
     for (size_t i = 0; i < n; ++i)
     {
         if (p[i] == 0x00)
@@ -43,12 +51,10 @@ bool LooksLikeBKEditorFile(const uint8_t* p, size_t n, bool bReadAsBK)
                 return false;
             ++nNul;
         }
-        else if (p[i] <= 8)
-            ++nRuns;
         else if (p[i] >= 0x20)
             ++nChars;
     }
-    return nNul > 0 && (nRuns > 0 || bReadAsBK) && nChars * 2 >= n;
+    return nNul > 0 && nChars * 2 >= n;
 }
 
 bool IsTextSample(const uint8_t* p, size_t n, bool bWhole, bool bBKEditor)

@@ -14,8 +14,8 @@ constexpr size_t TEXT_SAMPLE_SIZE = 64 * 1024;
 // bBKEditor: the file is read as an Edasp or Vortex file, whose line ends may be 00.
 bool IsTextSample(const uint8_t* p, size_t n, bool bWhole, bool bBKEditor);
 
-// The place where a BK editor file is recognised among binaries. For now a conservative
-// guess at a Vortex text: its NULs end lines (never two in a row), blank runs of bytes 1..8
-// stand beside them (not asked for with bReadAsBK, when the user named the file's format),
-// and at least half the bytes are characters (20 and up).
+// The place where a BK editor file is recognised among binaries: a Vortex or Edasp text as
+// the BK-format classifier tells it; with bReadAsBK (the user named the file's format) also
+// any text whose NULs end lines (never two in a row) and whose bytes are at least half
+// characters (20 and up).
 bool LooksLikeBKEditorFile(const uint8_t* p, size_t n, bool bReadAsBK);

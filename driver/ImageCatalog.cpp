@@ -7,7 +7,7 @@
 #include "charset/BKCharset.h"
 #include "charset/Utf8.h"
 #include "detect/BKFormatClassifier.h"
-#include "detect/PlainText.h"
+#include "detect/TextOrBinary.h"
 
 namespace {
 void AppendEscape(std::string& str, uint8_t b)
@@ -28,7 +28,9 @@ EEntryKind KindOf(const std::vector<uint8_t>& bytes)
     case BK_EDASP: return KIND_EDASP;
     case BK_NOT_EDITOR: break;
     }
-    return IsPlainText(bytes.data(), bytes.size()) ? KIND_TEXT : KIND_DATA;
+    const size_t nSample = std::min(bytes.size(), TEXT_SAMPLE_SIZE);
+    const bool bText = nSample > 0 && IsTextSample(bytes.data(), nSample, nSample == bytes.size(), false);
+    return bText ? KIND_TEXT : KIND_DATA;
 }
 } // namespace
 

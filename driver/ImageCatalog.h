@@ -11,7 +11,8 @@ enum EEntryKind
     KIND_DIR,
     KIND_VORTEX,
     KIND_EDASP,
-    KIND_TEXT,                    // plain text in the BK set: 0A line ends, no blank runs
+    KIND_TEXT,                    // other text (no NUL but the padding at its end, few control
+                                  // bytes), plain BK text among it
     KIND_DATA,
 };
 

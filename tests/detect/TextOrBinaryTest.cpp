@@ -33,7 +33,7 @@ const CSampleCase g_SampleCases[] =   // {name, bytes, whole, BK editor, text}
     {"Utf16WithoutMark",       "a\0b\0\x3f\x04\x40\x04 \0"s,         true,  false, true},
     {"VortexLineEndsAndRuns",  "one\x01two\0three\x02" "four\0"s,    true,  false, true},
     {"VortexWithoutRunsNamed", "one\0two\0"s,                        true,  true,  true},
-    {"VortexWithoutRunsGuess", "one\0two\0three"s,                   true,  false, false},
+    {"ZeroLineEndsAreEdasp",   "one\0two\0three"s,                   true,  false, true},   // Edasp as disks hold it
     {"TwoNulsAreNoVortex",     "one\x01two\0\0three"s,               true,  true,  false},
 };
 
