@@ -295,3 +295,21 @@ TEST(DiskImageDetect, NamesEachTextInside)
               "g.bkd::BIG.TXT: CP866\n");
 }
 } // namespace
+
+namespace {
+// Under -d DIR the outputs of an image's files go below DIR, mirroring the image's directories;
+// with --keep-name they keep the names they have inside the image.
+TEST(DiskImageConvert, OutputDirectoryHoldsTheMirror)
+{
+    const std::string strVortexUtf8 = ConvertedAlone("-iv -o8 --unix", g_strVortex);
+    const CRunResult result = RunSkrib("-iv -o8 --unix -d out 'g.bkd::DOCS/*'", {{"g.bkd", MkDosFloppy()}});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_NE(result.strStdout.find("g.bkd::DOCS/README.VXT -> out/DOCS/README.txt\n"), std::string::npos)
+        << result.strStdout;
+    EXPECT_EQ(result.files.at("out/DOCS/README.txt"), strVortexUtf8);
+    EXPECT_EQ(result.files.size(), 2u);
+    const CRunResult kept = RunSkrib("-iv -o8 --unix -d out --keep-name g.bkd::TOLKIEN.VXT", {{"g.bkd", MkDosFloppy()}});
+    EXPECT_EQ(kept.nStatus, 0);
+    EXPECT_EQ(kept.files.at("out/TOLKIEN.VXT"), strVortexUtf8);
+}
+} // namespace
