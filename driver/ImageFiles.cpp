@@ -9,12 +9,18 @@ const char g_szNotDiskImage[] = "not a BK disk image (no MK-DOS, CSIDOS or ANDOS
 
 bool SplitImageArgument(const std::string& strArg, std::string& strImage, std::string& strPath)
 {
-    const size_t nAt = strArg.find("::");
-    if (nAt == std::string::npos || nAt == 0 || NameExists(strArg))
+    if (NameExists(strArg))
         return false;
-    strImage = strArg.substr(0, nAt);
-    strPath = strArg.substr(nAt + 2);
-    return NameExists(strImage) && !LeadsToDirectory(strImage);
+    // The first "::" after which the part before names a file: an image in a folder whose
+    // name holds "::" is found too.
+    for (size_t nAt = strArg.find("::", 1); nAt != std::string::npos; nAt = strArg.find("::", nAt + 1))
+    {
+        strImage = strArg.substr(0, nAt);
+        strPath = strArg.substr(nAt + 2);
+        if (NameExists(strImage) && !LeadsToDirectory(strImage))
+            return true;
+    }
+    return false;
 }
 
 const CDiskImage* CImageFiles::Load(const std::string& strImage, std::string& strReason)

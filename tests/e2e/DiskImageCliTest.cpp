@@ -313,3 +313,13 @@ TEST(DiskImageConvert, OutputDirectoryHoldsTheMirror)
     EXPECT_EQ(kept.files.at("out/TOLKIEN.VXT"), strVortexUtf8);
 }
 } // namespace
+
+namespace {
+// An image in a folder whose name holds "::" is found past it.
+TEST(DiskImageConvert, FolderNameWithColons)
+{
+    const CRunResult result = RunSkrib("-iv -o8 --unix 'x::y/g.bkd::TOLKIEN.VXT'", {{"x::y/g.bkd", MkDosFloppy()}});
+    EXPECT_EQ(result.nStatus, 0);
+    EXPECT_EQ(result.files.count("x::y/g/TOLKIEN.txt"), 1u) << result.strStdout << result.strStderr;
+}
+} // namespace
