@@ -135,11 +135,7 @@ std::vector<uint8_t> CDiskImage::ReadEntry(const CDiskVolume& volume,
     const CVolumeView view(m_bytes.data() + volume.nOffset, volume.nLength,
                            volume.bInverted ? 0xFF : 0);
     for (const CByteRange& range : entry.data)
-    {
-        const std::string str = view.Bytes(range.nOffset, range.nLength);
-        bytes.insert(bytes.end(), str.begin(), str.end());
-        if (str.size() < range.nLength)
+        if (view.AppendTo(bytes, range.nOffset, range.nLength) < range.nLength)
             break;
-    }
     return bytes;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CVolumeView
 {
@@ -35,6 +36,21 @@ public:
         for (size_t i = 0; i < str.size(); ++i)
             str[i] = char(m_pBytes[nOffset + i] ^ m_nXor);
         return str;
+    }
+
+    // Appends nLength bytes from nOffset to out; fewer when the volume ends first. Returns how
+    // many were appended.
+    uint64_t AppendTo(std::vector<uint8_t>& out, uint64_t nOffset, uint64_t nLength) const
+    {
+        if (nOffset >= m_nSize)
+            return 0;
+        const uint64_t nHeld = nLength < m_nSize - nOffset ? nLength : m_nSize - nOffset;
+        const size_t nAt = out.size();
+        out.insert(out.end(), m_pBytes + nOffset, m_pBytes + nOffset + nHeld);
+        if (m_nXor != 0)
+            for (size_t i = nAt; i < out.size(); ++i)
+                out[i] = uint8_t(out[i] ^ m_nXor);
+        return nHeld;
     }
 
     bool AllZero(uint64_t nOffset, uint64_t nLength) const
