@@ -166,6 +166,7 @@ int CImageOutput::Open(const std::string& strImage, const std::string& strPath)
         return EXIT_FILES_FAILED;
     }
     m_fs = pVolume->fs;
+    std::vector<std::string> shown;    // the folder's legal names
     for (const std::string& strStep : steps)
     {
         std::string strRaw, strLegal;
@@ -178,10 +179,22 @@ int CImageOutput::Open(const std::string& strImage, const std::string& strPath)
             return EXIT_USAGE;
         }
         m_dirs.push_back(strRaw);
-        m_strShownDir += DecodeBKName(strLegal) + "/";
+        shown.push_back(strLegal);
     }
     m_old = image.Bytes();
     m_pWriter = std::make_unique<CImageWriter>(m_old);
+    // A directory's legal name may differ from a file's (an MK-DOS directory name is a byte
+    // shorter): a trial Put on a copy tells the names the folder gets, where it can go in.
+    CImageWriter trial(m_old);
+    CPutRequest request;
+    request.nPartition = m_nPartition;
+    request.dirPath = m_dirs;
+    request.strName = "X";
+    const CPutResult result = trial.Put(request);
+    if (result.dirPath.size() == shown.size())
+        shown = result.dirPath;
+    for (const std::string& strLegal : shown)
+        m_strShownDir += DecodeBKName(strLegal) + "/";
     return EXIT_ALL_DONE;
 }
 
