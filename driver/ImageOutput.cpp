@@ -185,14 +185,17 @@ int CImageOutput::Open(const std::string& strImage, const std::string& strPath)
     m_pWriter = std::make_unique<CImageWriter>(m_old);
     // A directory's legal name may differ from a file's (an MK-DOS directory name is a byte
     // shorter): a trial Put on a copy tells the names the folder gets, where it can go in.
-    CImageWriter trial(m_old);
-    CPutRequest request;
-    request.nPartition = m_nPartition;
-    request.dirPath = m_dirs;
-    request.strName = "X";
-    const CPutResult result = trial.Put(request);
-    if (result.dirPath.size() == shown.size())
-        shown = result.dirPath;
+    if (!m_dirs.empty())
+    {
+        CImageWriter trial(m_old);
+        CPutRequest request;
+        request.nPartition = m_nPartition;
+        request.dirPath = m_dirs;
+        request.strName = "X";
+        const CPutResult result = trial.Put(request);
+        if (result.dirPath.size() == shown.size())
+            shown = result.dirPath;
+    }
     for (const std::string& strLegal : shown)
         m_strShownDir += DecodeBKName(strLegal) + "/";
     return EXIT_ALL_DONE;
