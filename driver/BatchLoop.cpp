@@ -133,7 +133,7 @@ int OpenImageFile(const CConvParams& params, const CRunOptions& options, const C
 // One file: its line, then the conversion or the refusal. The output of standard input ("-"),
 // and of every file with -c, is standard output ("-").
 EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord& record,
-                    const CImageFiles& images, const CFileName& strName)
+                    const CImageFiles& images, CImageOutput* pImage, const CFileName& strName)
 {
     CFileRoute route;
     route.form = options.m_Form;
@@ -161,6 +161,14 @@ EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord&
         return OUTCOME_LEFT;
     }
     params.m_strOutName = MakeOutputPath(params, options, images, route.bToStandardOutput);
+    CImageTarget target;
+    if (pImage)
+    {
+        const size_t nSlash = params.m_strOutName.rfind('/');
+        target = pImage->Target(nSlash == CFileName::npos ? params.m_strOutName
+                                                          : params.m_strOutName.substr(nSlash + 1));
+        params.m_strOutName = target.strShown;
+    }
     ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
     if (bInImage)
     {
@@ -174,6 +182,8 @@ EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord&
         }
     }
     const CDescriptorCloser closer(bInImage ? route.nInputFd : -1);
+    if (pImage)
+        return pImage->Convert(params, route, target);
     const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);
     std::string strReason = refusal.m_strReason;
     if (strReason.empty() && !route.bToStandardOutput && (bInImage || !options.m_strOutputDir.empty()))
@@ -205,7 +215,8 @@ CExpandRules MakeExpandRules(const CRunOptions& options)
     return rules;
 }
 
-CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs)
+CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs,
+                      CImageOutput* pImage)
 {
     std::vector<CFileList> lists;
     CRunRecord record;
@@ -225,6 +236,9 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
             if (!IsStandardStream(strName))
                 record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
     }
-    return ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
-                             { return ConvertOne(params, options, record, images, strName); });
+    CBatchResult result = ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
+                                            { return ConvertOne(params, options, record, images, pImage, strName); });
+    if (pImage && !pImage->Finish(result))
+        result.Add(OUTCOME_FAILED);
+    return result;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "driver/FileList.h"
+#include "driver/ImageOutput.h"
 #include "driver/Modes.h"
 #include "driver/Options.h"
 #include "driver/Outcome.h"
@@ -10,8 +11,10 @@
 
 // Expands every argument first (so that no mask meets what the run writes), then converts
 // each file in order, with its lines; refuses an output that is an input of the run or was
-// written earlier in it.
-CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs);
+// written earlier in it. With pImage (-d IMAGE::DIR) every output goes into that image, which
+// is written whole after the last file (or left as it was: that counts as a failure).
+CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** ppArgs, int nArgs,
+                      CImageOutput* pImage = nullptr);
 
 // How the run's options expand its arguments (-r, and the folder of -d kept out of a walk).
 CExpandRules MakeExpandRules(const CRunOptions& options);

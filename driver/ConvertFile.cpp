@@ -93,6 +93,8 @@ EOutcome ConvertFile(const CConvParams& params, const CFileRoute& route)
     std::unique_ptr<CBaseFile> pWriter = pOut->m_fnMakeWriter(params.m_strOutName);
     if (route.bToStandardOutput)
         pWriter->UseDescriptor(STDOUT_FILENO);
+    else if (route.nOutputFd >= 0)
+        pWriter->UseDescriptor(route.nOutputFd);
     if (CWinFile* pWin = dynamic_cast<CWinFile*>(pWriter.get()))
         pWin->SetTextForm(route.form);
     pWriter->SetLossSource(pReader.get());

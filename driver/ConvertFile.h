@@ -10,6 +10,8 @@ struct CFileRoute
 {
     int nInputFd = -1;            // read this descriptor (standard input's file), not the name
     bool bToStandardOutput = false;
+    int nOutputFd = -1;           // write this descriptor as it is (a file in memory for a disk
+                                  // image), not a file under the output's name
     bool bInPlace = false;        // the output replaces the input it is read from
     bool bStrict = false;         // a file that loses a character fails; its old output stays
     CTextForm form;               // of a Windows text output

@@ -76,6 +76,39 @@ std::string DecodeBKName(const std::string& strRaw)
     return str;
 }
 
+bool EncodeBKName(const std::string& strUtf8, std::string& strRaw, std::string& strReason)
+{
+    strRaw.clear();
+    for (size_t i = 0; i < strUtf8.size();)
+    {
+        const uint8_t nLead = static_cast<uint8_t>(strUtf8[i]);
+        CUtf8Lead lead{0, 0, 0};
+        const bool bMulti = nLead >= 0x80 && GetUtf8Lead(nLead, lead);
+        const int nTrail = bMulti ? lead.m_nTrail : 0;
+        const uint8_t* pTrail = reinterpret_cast<const uint8_t*>(strUtf8.data()) + i + 1;
+        const uint32_t nChar = !bMulti ? nLead
+            : i + 1 + static_cast<size_t>(nTrail) > strUtf8.size() ? REPLACEMENT_CHAR
+            : DecodeUtf8(nLead, pTrail, nTrail);
+        if ((nLead >= 0x80 && !bMulti) || nChar == REPLACEMENT_CHAR)
+        {
+            strReason = "the name is not UTF-8";
+            return false;
+        }
+        const size_t nLength = 1 + static_cast<size_t>(nTrail);
+        // 0x20 is what UnicodeToBK gives for a character the set lacks.
+        const uint8_t b = nChar < 0x80 ? static_cast<uint8_t>(nChar)
+                        : nChar > 0xFFFF ? 0x20 : UnicodeToBK(static_cast<uint16_t>(nChar));
+        if (nChar >= 0x80 && b == 0x20)
+        {
+            strReason = "the BK character set has no '" + strUtf8.substr(i, nLength) + "' for a name on the disk";
+            return false;
+        }
+        strRaw += static_cast<char>(b);
+        i += nLength;
+    }
+    return true;
+}
+
 std::vector<CListedEntry> ListEntries(const CDiskImage& image)
 {
     std::vector<CListedEntry> listed;

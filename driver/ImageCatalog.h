@@ -36,6 +36,11 @@ struct CListedEntry
 // dots as %2E, so that no name can step out of the folder it is mirrored into.
 std::string DecodeBKName(const std::string& strRaw);
 
+// A UTF-8 name in the BK's KOI-8, for a name on a disk: ASCII as it is, every other character
+// by the BK set (ё as е, as the BK writes it). False, with the reason ("the BK character set
+// has no 'é' for a name on the disk", "not UTF-8"), for a character the set lacks.
+bool EncodeBKName(const std::string& strUtf8, std::string& strRaw, std::string& strReason);
+
 // The entries of every volume to list (deleted and bad ones left out), in catalog order.
 std::vector<CListedEntry> ListEntries(const CDiskImage& image);
 

@@ -4,9 +4,12 @@
 
 #include "driver/BatchLoop.h"
 #include "driver/DetectOnly.h"
+#include "driver/ImageFiles.h"
+#include "driver/ImageOutput.h"
 #include "driver/Interrupt.h"
 #include "driver/ListImages.h"
 #include "driver/Modes.h"
+#include "driver/NewImage.h"
 #include "driver/Options.h"
 #include "driver/StandardInput.h"
 #include "simd/Kernels.h"
@@ -70,6 +73,19 @@ bool RefuseContradictions(const CConvParams& params, const CRunOptions& options,
     return bRefused;
 }
 
+// The checks of -d IMAGE::DIR (bIntoImage) and of --load, each named on standard error; true
+// when there was one. A BASIC ASC set is tape files: no disk holds one.
+bool RefuseImageContradictions(const CConvParams& params, const CRunOptions& options, bool bIntoImage)
+{
+    if (bIntoImage && FindMode(params.m_chOutMode)->m_bFileSet)
+        ConsoleWarning("-d IMAGE::DIR: BASIC ASC output is a set of tape files; no disk holds one");
+    else if (options.m_bLoadGiven && !bIntoImage && options.m_strMakeImage.empty())
+        ConsoleWarning("--load goes with -d IMAGE::DIR");
+    else
+        return false;
+    return true;
+}
+
 // Refuses pairs that pass the letter test but cannot be done; prints why.
 bool RefusePair(const CConvParams& params)
 {
@@ -120,12 +136,19 @@ int main(int argc, char** argv)
         return EXIT_USAGE;
     }
     const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
+    std::string strImage, strImagePath;
+    const bool bIntoImage = !options.m_strOutputDir.empty()
+                            && SplitImageArgument(options.m_strOutputDir, strImage, strImagePath);
     // A command line that is wrong stops the run before any file is touched.
-    if (options.m_nUsageErrors > 0 || RefuseContradictions(params, options, bStdin))
+    if (options.m_nUsageErrors > 0 || RefuseContradictions(params, options, bStdin)
+        || RefuseImageContradictions(params, options, bIntoImage)
+        || RefuseNewImageUsage(options, argc - optind))
     {
         ConsoleWarning("nothing converted; see 'skrib --help'");
         return EXIT_USAGE;
     }
+    if (!options.m_strMakeImage.empty())
+        return RunNewImage(options, argv[optind]);
     // Standard output carries data: the lines of the run are left out, as a pipe's tools do,
     // unless -v asks for them on standard error.
     const bool bPipe = options.m_bStdout || bStdin;
@@ -137,11 +160,22 @@ int main(int argc, char** argv)
         return ExitStatusOf(RunDetectOnly(argv + optind, argc - optind, MakeExpandRules(options)));
     if (RefuseSetOnStandardStreams(params, options, bStdin))
         return EXIT_USAGE;
+    // The image of -d IMAGE::DIR is read once, before any conversion.
+    CImageOutput imageOutput(options.m_bNoClobber, options.m_bLoadGiven, options.m_nLoad);
+    if (bIntoImage)
+    {
+        const int nStatus = imageOutput.Open(strImage, strImagePath);
+        if (nStatus == EXIT_USAGE)
+            ConsoleWarning("nothing converted; see 'skrib --help'");
+        if (nStatus != EXIT_ALL_DONE)
+            return nStatus;
+    }
     InstallInterruptHandlers();
     ConsoleProgress(g_szMsgBanner, GetModeName(params.m_chInMode), GetModeName(params.m_chOutMode));
     if (RefusePair(params))
         return EXIT_USAGE;
-    const CBatchResult result = RunBatch(params, options, argv + optind, argc - optind);
+    const CBatchResult result = RunBatch(params, options, argv + optind, argc - optind,
+                                         bIntoImage ? &imageOutput : nullptr);
     ConsoleProgress(g_szMsgDone, static_cast<int>(result.m_nFiles));
     if (optind >= argc)
     {

@@ -19,7 +19,7 @@ namespace {
 enum
 {
     OPT_EXIT_CODE = 256, OPT_LF, OPT_NO_BOM, OPT_KEEP_TABS, OPT_UNIX, OPT_DETECT, OPT_LIST, OPT_STRICT,
-    OPT_KEEP_CONTROLS, OPT_IN_PLACE, OPT_KEEP_NAME,
+    OPT_KEEP_CONTROLS, OPT_IN_PLACE, OPT_KEEP_NAME, OPT_LOAD, OPT_MKIMAGE, OPT_SIZE, OPT_BOOT,
 };
 
 const option g_LongOptions[] =
@@ -46,6 +46,10 @@ const option g_LongOptions[] =
     {"output-dir", required_argument, nullptr, 'd'},
     {"keep-name",  no_argument,       nullptr, OPT_KEEP_NAME},
     {"recursive",  no_argument,       nullptr, 'r'},
+    {"load",       required_argument, nullptr, OPT_LOAD},
+    {"mkimage",    required_argument, nullptr, OPT_MKIMAGE},
+    {"size",       required_argument, nullptr, OPT_SIZE},
+    {"boot",       required_argument, nullptr, OPT_BOOT},
     {nullptr,      0,                 nullptr, 0},
 };
 
@@ -148,6 +152,20 @@ int ParseTabWidth(const char* szArg)
         ConsoleWarning(strQuoted + " taken as " + std::to_string(nWidth));
     return nWidth;
 }
+// An unsigned number of the given base, whole, up to nMax; false (named on stderr as a usage
+// error) for anything else.
+bool ParseNumber(const char* szOption, const char* szArg, int nBase, unsigned long nMax, const char* szWhat,
+                 unsigned long& nValue)
+{
+    char* pEnd = nullptr;
+    errno = 0;
+    nValue = std::strtoul(szArg, &pEnd, nBase);
+    if (errno == 0 && pEnd != szArg && *pEnd == '\0' && szArg[0] != '-' && szArg[0] != '+'
+        && !std::isspace(static_cast<unsigned char>(szArg[0])) && nValue <= nMax)
+        return true;
+    ConsoleWarning(std::string(szOption) + ": '" + szArg + "' is not " + szWhat);
+    return false;
+}
 } // namespace
 
 EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions& options)
@@ -179,6 +197,28 @@ EAction ParseCommandLine(int argc, char** argv, CConvParams& params, CRunOptions
         case 'd': options.m_strOutputDir = optarg; break;
         case OPT_KEEP_NAME: options.m_bKeepName = true; break;
         case 'r': options.m_bRecursive = true; break;
+        case OPT_LOAD:
+        {
+            unsigned long nLoad = 0;
+            options.m_bLoadGiven = true;
+            if (ParseNumber("--load", optarg, 8, 0177777, "an octal address 0..177777", nLoad))
+                options.m_nLoad = static_cast<uint16_t>(nLoad);
+            else
+                ++options.m_nUsageErrors;
+            break;
+        }
+        case OPT_MKIMAGE: options.m_strMakeImage = optarg; break;
+        case OPT_SIZE:
+        {
+            unsigned long nKB = 0;
+            options.m_bImageKBGiven = true;
+            if (ParseNumber("--size", optarg, 10, 0xFFFFFFFFul, "a size in KB", nKB))
+                options.m_nImageKB = static_cast<uint32_t>(nKB);
+            else
+                ++options.m_nUsageErrors;
+            break;
+        }
+        case OPT_BOOT: options.m_strBoot = optarg; break;
         case OPT_KEEP_CONTROLS: options.m_Form.m_bControls = true; break;
         case 'c': options.m_bStdout = true; break;
         case OPT_DETECT: options.m_bDetect = true; break;

@@ -1,6 +1,7 @@
 // driver/Options.h: the command line: the conversion's mode letters and tab width, the run's
 // own switches, and what was wrong with it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "driver/Modes.h"
@@ -19,6 +20,12 @@ struct CRunOptions
     bool m_bKeepName = false;     // --keep-name: under -d, the input's own file name
     bool m_bRecursive = false;    // -r: a directory stands for the files below it
     CFileName m_strOutputDir;     // -d: the folder of the outputs; empty: beside the inputs
+    bool m_bLoadGiven = false;    // --load OCTAL: the load address of a new file in a disk image
+    uint16_t m_nLoad = 0;
+    std::string m_strMakeImage;   // --mkimage FS: make an empty image of that file system
+    uint32_t m_nImageKB = 800;    // --size KB
+    bool m_bImageKBGiven = false;
+    std::string m_strBoot;        // --boot FILE: the new image's boot-block bytes
     CTextForm m_Form;             // --lf, --no-bom, --keep-tabs, --keep-controls (--unix: all)
     int m_nUsageErrors = 0;       // unknown options and contradictions, each named on stderr
     std::string m_strInArg;       // the last -i and -o arguments as typed
