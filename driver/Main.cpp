@@ -12,6 +12,7 @@
 #include "driver/NewImage.h"
 #include "driver/Options.h"
 #include "driver/StandardInput.h"
+#include "io/SystemCalls.h"
 #include "simd/Kernels.h"
 #include "streams/Console.h"
 
@@ -81,6 +82,9 @@ bool RefuseImageContradictions(const CConvParams& params, const CRunOptions& opt
         ConsoleWarning("-d IMAGE::DIR: BASIC ASC output is a set of tape files; no disk holds one");
     else if (options.m_bLoadGiven && !bIntoImage && options.m_strMakeImage.empty())
         ConsoleWarning("--load goes with -d IMAGE::DIR");
+    else if (!bIntoImage && options.m_strOutputDir.find("::") != std::string::npos
+             && !NameExists(options.m_strOutputDir))   // a mistyped image, not a new folder
+        ConsoleWarning("-d " + options.m_strOutputDir + ": no disk image of that name");
     else
         return false;
     return true;

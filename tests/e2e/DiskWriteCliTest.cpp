@@ -269,6 +269,9 @@ std::vector<CRefusedCase> RefusedCases()
          "skrib: --load: '1009' is not an octal address 0..177777\nskrib: nothing converted; see 'skrib --help'\n", 2},
         {"LoadWithoutImage", MkDosWithOld(), "-iu -ov --load 1000 notes.txt", {{"notes.txt", "a\n"}},
          "skrib: --load goes with -d IMAGE::DIR\nskrib: nothing converted; see 'skrib --help'\n", 2},
+        // A mistyped image name is no new folder "img.bdk::DOCS".
+        {"MistypedImage", MkDosWithOld(), "-iu -ov -d img.bdk::DOCS notes.txt", {{"notes.txt", "a\n"}},
+         "skrib: -d img.bdk::DOCS: no disk image of that name\nskrib: nothing converted; see 'skrib --help'\n", 2},
         {"UpStepInTheFolder", MkDosWithOld(), "-iu -ov -d img.bkd::A/.. notes.txt", {{"notes.txt", "a\n"}},
          "skrib: img.bkd::A/..: a folder inside an image cannot step up with '..'\n"
          "skrib: nothing converted; see 'skrib --help'\n", 2},
