@@ -1,6 +1,8 @@
 // disk/ImageWriter.cpp: one run's writes into an image: the volume's bytes taken out (un-inverted
 // on a hard disk, a cut-short volume extended to the size its catalog states), the file system's
 // writer applied to a copy, clashes between names of the run settled, the bytes put back.
+#include <algorithm>
+
 #include "disk/DiskImage.h"
 #include "disk/FsWriter.h"
 #include "disk/WriteCommon.h"
@@ -35,8 +37,9 @@ std::vector<uint8_t> VolumeBytes(const std::vector<uint8_t>& image, const CDiskV
     const uint8_t nXor = volume.bInverted ? 0xFF : 0;
     std::vector<uint8_t> vol(image.begin() + long(volume.nOffset),
                              image.begin() + long(volume.nOffset + volume.nLength));
-    for (uint8_t& b : vol)
-        b ^= nXor;
+    if (nXor != 0)
+        for (uint8_t& b : vol)
+            b ^= nXor;
     uint64_t nStated = uint64_t(volume.catalog.layout.nStatedBlocks) * 512;
     if (volume.bInverted && nStated > volume.nStatedLength)
         nStated = volume.nStatedLength;
@@ -51,8 +54,11 @@ void PutVolumeBack(std::vector<uint8_t>& image, const CDiskVolume& volume,
     const uint8_t nXor = volume.bInverted ? 0xFF : 0;
     if (volume.nOffset + vol.size() > image.size())
         image.resize(size_t(volume.nOffset + vol.size()), nXor);   // reads as zero in the volume
-    for (size_t i = 0; i < vol.size(); ++i)
-        image[volume.nOffset + i] = uint8_t(vol[i] ^ nXor);
+    if (nXor == 0)
+        std::copy(vol.begin(), vol.end(), image.begin() + long(volume.nOffset));
+    else
+        for (size_t i = 0; i < vol.size(); ++i)
+            image[volume.nOffset + i] = uint8_t(vol[i] ^ nXor);
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 // it came from: the files written, every other entry, the soundness of the new catalog, and
 // every byte outside the catalog areas and the units of the written and replaced files.
 #include <cstdio>
+#include <cstring>
 
+#include <algorithm>
 #include "disk/DiskImage.h"
 #include "disk/FsWriter.h"
 #include "disk/WriteCommon.h"
@@ -45,8 +47,42 @@ int FindPath(const CFsWriter& writer, const CDiskCatalog& catalog,
     return -1;
 }
 
+// The first byte of the new image, not marked in allowed, that differs from the old image's
+// (past the old end: from what reads as zero there, nFill in a hard disk's data); the new
+// image's size when there is none. Runs of unmarked bytes are compared whole.
+size_t FirstChangedOutside(const std::vector<uint8_t>& oldImage, const std::vector<uint8_t>& newImage,
+                           const std::vector<uint8_t>& allowed, uint8_t nFill)
+{
+    const size_t n = newImage.size();
+    for (size_t i = 0; i < n;)
+    {
+        const void* pMarked = std::memchr(allowed.data() + i, 1, n - i);
+        const size_t nEnd = pMarked ? size_t(static_cast<const uint8_t*>(pMarked) - allowed.data()) : n;
+        const size_t nOldEnd = std::min(nEnd, std::max(oldImage.size(), i));
+        if (nOldEnd > i && std::memcmp(oldImage.data() + i, newImage.data() + i, nOldEnd - i) != 0)
+            for (size_t k = i; k < nOldEnd; ++k)
+                if (oldImage[k] != newImage[k])
+                    return k;
+        for (size_t k = nOldEnd; k < nEnd; ++k)
+            if (newImage[k] != (k < 512 ? 0 : nFill))
+                return k;
+        const void* pFree = nEnd < n ? std::memchr(allowed.data() + nEnd, 0, n - nEnd) : nullptr;
+        i = pFree ? size_t(static_cast<const uint8_t*>(pFree) - allowed.data()) : n;
+    }
+    return n;
+}
+
+// Marks nLength bytes of the image from nOffset in allowed, as far as the image reaches.
+void AllowBytes(uint64_t nOffset, uint64_t nLength, std::vector<uint8_t>& allowed)
+{
+    if (nOffset >= allowed.size())
+        return;
+    const uint64_t nEnd = nLength < allowed.size() - nOffset ? nOffset + nLength : allowed.size();
+    std::fill(allowed.begin() + std::ptrdiff_t(nOffset), allowed.begin() + std::ptrdiff_t(nEnd), uint8_t(1));
+}
+
 // Marks the bytes of the units an entry owns (whole blocks or clusters) in allowed.
-void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<bool>& allowed)
+void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<uint8_t>& allowed)
 {
     const CVolumeLayout& layout = volume.catalog.layout;
     const bool bChain = volume.fs == EFileSystem::Andos;
@@ -54,17 +90,13 @@ void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<
     {
         const uint64_t nOffset = bChain ? layout.nDataOffset + uint64_t(n - 2) * layout.nUnitBytes
                                         : n * 512ull;
-        for (uint64_t i = 0; i < layout.nUnitBytes; ++i)
-            if (volume.nOffset + nOffset + i < allowed.size())
-                allowed[size_t(volume.nOffset + nOffset + i)] = true;
+        AllowBytes(volume.nOffset + nOffset, layout.nUnitBytes, allowed);
     }
 }
 
-void AllowRange(const CDiskVolume& volume, const CByteRange& range, std::vector<bool>& allowed)
+void AllowRange(const CDiskVolume& volume, const CByteRange& range, std::vector<uint8_t>& allowed)
 {
-    for (uint64_t i = 0; i < range.nLength; ++i)
-        if (volume.nOffset + range.nOffset + i < allowed.size())
-            allowed[size_t(volume.nOffset + range.nOffset + i)] = true;
+    AllowBytes(volume.nOffset + range.nOffset, range.nLength, allowed);
 }
 
 bool IsPrefixOfWritten(const CFsWriter& writer, const std::vector<std::string>& path,
@@ -79,7 +111,7 @@ bool IsPrefixOfWritten(const CFsWriter& writer, const std::vector<std::string>& 
 
 std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
                         const CDiskImage& newImage, const CDiskVolume& newVol,
-                        const std::vector<CWrittenFile>& written, std::vector<bool>& allowed)
+                        const std::vector<CWrittenFile>& written, std::vector<uint8_t>& allowed)
 {
     const CFsWriter& writer = FsWriterFor(newVol.fs);
     for (const CByteRange& range : writer.CatalogAreas(oldVol.catalog))
@@ -177,7 +209,7 @@ std::string VerifyWrite(const std::vector<uint8_t>& oldImage, const std::vector<
         return "the image got shorter";
     if (oldVols.size() != newVols.size() || oldDisk.IsHardDisk() != newDisk.IsHardDisk())
         return "the image holds other volumes";
-    std::vector<bool> allowed(newImage.size());
+    std::vector<uint8_t> allowed(newImage.size());
     for (size_t v = 0; v < newVols.size(); ++v)
     {
         if (oldVols[v].nPartition != newVols[v].nPartition || oldVols[v].fs != newVols[v].fs
@@ -196,18 +228,10 @@ std::string VerifyWrite(const std::vector<uint8_t>& oldImage, const std::vector<
         if (!bFound)
             return "no volume #" + std::to_string(file.nPartition) + " for " + Joined(file.path);
     }
-    // Bytes past the old end read as zero in their volume: 0xFF in a hard disk's data.
-    const uint8_t nFill = newDisk.IsHardDisk() ? 0xFF : 0;
-    for (size_t i = 0; i < newImage.size(); ++i)
-    {
-        const uint8_t nOld = i < oldImage.size() ? oldImage[i] : (i < 512 ? 0 : nFill);
-        if (!allowed[i] && newImage[i] != nOld)
-        {
-            char sz[96];
-            std::snprintf(sz, sizeof sz,
-                          "byte %zu changed outside the catalog and the written files", i);
-            return sz;
-        }
-    }
-    return "";
+    const size_t nChanged = FirstChangedOutside(oldImage, newImage, allowed, newDisk.IsHardDisk() ? 0xFF : 0);
+    if (nChanged == newImage.size())
+        return "";
+    char sz[96];
+    std::snprintf(sz, sizeof sz, "byte %zu changed outside the catalog and the written files", nChanged);
+    return sz;
 }
