@@ -160,14 +160,6 @@ uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir)
     return ClusterOffset(st.catalog.layout, nCluster);
 }
 
-CPutResult Done(EPutOutcome outcome, uint16_t nLoad)
-{
-    CPutResult result;
-    result.outcome = outcome;
-    result.nLoad = nLoad;
-    return result;
-}
-
 CPutResult CreateDir(std::vector<uint8_t>& vol, CAndosState& st, int nParent,
                      const std::string& strName, const CDiskDate& date)
 {

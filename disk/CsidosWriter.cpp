@@ -146,14 +146,6 @@ void SetNameFields(std::vector<uint8_t>& vol, uint64_t nSlot, const std::string&
     SetField(vol, nSlot + 10, bExt ? strName.substr(nDot + 1) : "", 3);
 }
 
-CPutResult Done(EPutOutcome outcome, uint16_t nLoad)
-{
-    CPutResult result;
-    result.outcome = outcome;
-    result.nLoad = nLoad;
-    return result;
-}
-
 CPutResult AddFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut& put, uint8_t nDir)
 {
     const std::vector<uint8_t>& data = *put.pData;

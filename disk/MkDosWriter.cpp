@@ -22,14 +22,6 @@ CRecord NamedRecord(uint8_t nStatus, uint8_t nParent, const std::string& strFiel
     return rec;
 }
 
-CPutResult Done(EPutOutcome outcome, uint16_t nLoad)
-{
-    CPutResult result;
-    result.outcome = outcome;
-    result.nLoad = nLoad;
-    return result;
-}
-
 CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, uint8_t nDir)
 {
     const std::vector<uint8_t>& data = *put.pData;

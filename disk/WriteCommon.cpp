@@ -81,6 +81,14 @@ bool LegalName83(const std::string& strName, std::string& strLegal, std::string&
     return true;
 }
 
+CPutResult Done(EPutOutcome outcome, uint16_t nLoad)
+{
+    CPutResult result;
+    result.outcome = outcome;
+    result.nLoad = nLoad;
+    return result;
+}
+
 CPutResult Refused(EPutRefusal refusal, const std::string& strName, std::string strReason)
 {
     CPutResult result;

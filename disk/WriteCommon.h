@@ -24,6 +24,8 @@ bool LegalName83(const std::string& strName, std::string& strLegal, std::string&
 
 // A refusal and its reason.
 CPutResult Refused(EPutRefusal refusal, const std::string& strName, std::string strReason);
+// A file put in (Added, Replaced) or kept, with the load address it has on the disk.
+CPutResult Done(EPutOutcome outcome, uint16_t nLoad);
 CPutResult NoRoom(const std::string& strName, uint64_t nFree, uint64_t nNeeded, bool bContiguous);
 CPutResult CatalogFull(const std::string& strName, uint32_t nRecords);
 
