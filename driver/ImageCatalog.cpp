@@ -124,11 +124,17 @@ std::vector<CListedEntry> ListEntries(const CDiskImage& image)
                 strPath += (strPath.empty() ? "" : "/") + DecodeBKName(entries[n].strName);
             const std::string strArgPath = image.IsHardDisk()
                 ? std::to_string(volume.nPartition) + "/" + strPath : strPath;
-            const EEntryKind nKind = entries[i].bDir ? KIND_DIR : KindOf(image.ReadEntry(volume, entries[i]));
-            listed.push_back({&volume, i, strPath, strArgPath, nKind});
+            listed.push_back({&volume, i, strPath, strArgPath, entries[i].bDir ? KIND_DIR : KIND_DATA});
         }
     }
     return listed;
+}
+
+void FindKinds(const CDiskImage& image, std::vector<CListedEntry>& listed)
+{
+    for (CListedEntry& entry : listed)
+        if (entry.nKind != KIND_DIR)
+            entry.nKind = KindOf(image.ReadEntry(*entry.pVolume, entry.pVolume->catalog.entries[entry.nEntry]));
 }
 
 std::string VolumeName(const std::string& strImage, const CDiskImage& image, const CDiskVolume& volume)

@@ -41,8 +41,12 @@ std::string DecodeBKName(const std::string& strRaw);
 // has no 'é' for a name on the disk", "not UTF-8"), for a character the set lacks.
 bool EncodeBKName(const std::string& strUtf8, std::string& strRaw, std::string& strReason);
 
-// The entries of every volume to list (deleted and bad ones left out), in catalog order.
+// The entries of every volume to list (deleted and bad ones left out), in catalog order; their
+// kinds are KIND_DIR or, for a file, KIND_DATA until FindKinds reads them.
 std::vector<CListedEntry> ListEntries(const CDiskImage& image);
+// The kind of each file entry, told by its bytes (the classifier and the text test): only a
+// listing and IMAGE:: alone need them, so a path or a mask reads no file it does not convert.
+void FindKinds(const CDiskImage& image, std::vector<CListedEntry>& listed);
 
 // The heading of a volume: "IMAGE" for a floppy, "IMAGE#N" for partition N of a hard disk.
 std::string VolumeName(const std::string& strImage, const CDiskImage& image, const CDiskVolume& volume);

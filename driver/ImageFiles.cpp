@@ -43,6 +43,15 @@ const CDiskImage* CImageFiles::Load(const std::string& strImage, std::string& st
     return nullptr;
 }
 
+const std::vector<CListedEntry>& CImageFiles::EntriesOf(const std::string& strImage)
+{
+    CLoaded& loaded = *m_images.at(strImage);
+    if (!loaded.bKinds)
+        FindKinds(loaded.image, loaded.entries);
+    loaded.bKinds = true;
+    return loaded.entries;
+}
+
 CFileList CImageFiles::Expand(const std::string& strImage, const std::string& strPattern)
 {
     CFileList list;
@@ -51,7 +60,7 @@ CFileList CImageFiles::Expand(const std::string& strImage, const std::string& st
         list.m_strErrorName = strImage;
         return list;
     }
-    for (const CListedEntry& entry : m_images[strImage]->entries)
+    for (const CListedEntry& entry : strPattern.empty() ? EntriesOf(strImage) : m_images[strImage]->entries)
     {
         const bool bMatch = strPattern.empty()
             ? IsTextKind(entry.nKind)

@@ -23,9 +23,8 @@ public:
     // The image read once for the run; null, with the reason, when it cannot be read or holds
     // no BK file system.
     const CDiskImage* Load(const std::string& strImage, std::string& strReason);
-    // The listed entries of an image that Load read.
-    const std::vector<CListedEntry>& EntriesOf(const std::string& strImage) const
-    { return m_images.at(strImage)->entries; }
+    // The listed entries of an image that Load read, with their kinds.
+    const std::vector<CListedEntry>& EntriesOf(const std::string& strImage);
 
     // The files of the image whose argument paths match the mask strPattern (wildcards do not
     // cross '/'); an empty mask means every Vortex, Edasp and plain text file. Each is named
@@ -44,6 +43,7 @@ private:
     {
         CDiskImage image;
         std::vector<CListedEntry> entries;
+        bool bKinds = false;      // FindKinds has been through entries
     };
     struct CNamed
     {
