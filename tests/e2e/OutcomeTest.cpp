@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/CliHarness.h"
+#include "support/AscSetBytes.h"
 
 using namespace std::string_literals;
 
@@ -91,6 +92,10 @@ void PrintTo(const CLossCase& c, std::ostream* os) { *os << c.szName; }
 
 const std::string g_strTwoLost = "skrib: u.txt: 2 characters not representable in ";
 const std::string g_strAtLine2 = " (first at line 2, column 1)\n";
+const std::string g_strIllFormed = "skrib: u.txt: 1 ill-formed UTF-8 sequence read as U+FFFD (first at line 1, column 2)\n";
+const std::string g_strNotIn = "skrib: u.txt: 1 character not representable in ";
+const std::string g_strBKBlank = "the BK character set, written as ' '";
+const std::string g_strAtColumn2 = " (first at line 1, column 2)\n";
 
 const CLossCase g_LossCases[] =
 {
@@ -108,6 +113,11 @@ const CLossCase g_LossCases[] =
     {"IllFormedIntoCp866", "o", g_strBroken, "a?b",
      "skrib: u.txt: 1 ill-formed UTF-8 sequence read as U+FFFD (first at line 1, column 2)\n"
      "skrib: u.txt: 1 character not representable in CP866, written as '?' (first at line 1, column 2)\n"},
+    {"IllFormedIntoCp1251", "w", g_strBroken, "a?b", g_strIllFormed + g_strNotIn + "CP1251, written as '?'" + g_strAtColumn2},
+    {"IllFormedIntoKoi8r", "r", g_strBroken, "a?b", g_strIllFormed + g_strNotIn + "KOI8-R, written as '?'" + g_strAtColumn2},
+    {"IllFormedIntoBKSet", "k", g_strBroken, "a b", g_strIllFormed + g_strNotIn + g_strBKBlank + g_strAtColumn2},
+    {"IllFormedIntoEdasp", "e", g_strBroken, "a b", g_strIllFormed + g_strNotIn + g_strBKBlank + g_strAtColumn2},
+    {"IllFormedIntoVortex", "v", g_strBroken, "a b", g_strIllFormed + g_strNotIn + g_strBKBlank + g_strAtColumn2},
 };
 
 class LossTest : public testing::TestWithParam<CLossCase> {};
@@ -152,6 +162,34 @@ TEST_P(LossTest, FailsTheFileWithStrict)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcome, LossTest, testing::ValuesIn(g_LossCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+// A BASIC ASC set, the one output of many files: each loss said, and with --strict no file of
+// the set written, the old header left as it was.
+const std::string g_strAscFrom = "Преобразование Авто -> Basic ASC\nu.txt -> u.asc\n" + Detected("Unicode UTF-8", "Unicode UTF-8");
+const std::string g_strAscOldHeader = "u     .ASC.bin";
+
+const CCliCase g_SetLossCases[] =   // {name, arguments, inputs, stdout, outputs, stderr, status}
+{
+    {"NotRepresentableIntoAsc", "-ia -ob u.txt", {{"u.txt", g_strChecks}}, g_strAscFrom + Done(1),
+     {{g_strAscOldHeader, g_strAscHeader}, {"u     .ASC #000.bin", AscFullChunk("x\n y \x1a")}},
+     g_strTwoLost + "the BK character set, written as ' '" + g_strAtLine2},
+    {"IllFormedIntoAsc", "-ia -ob u.txt", {{"u.txt", g_strBroken}}, g_strAscFrom + Done(1),
+     {{g_strAscOldHeader, g_strAscHeader}, {"u     .ASC #000.bin", AscFullChunk("a b\x1a")}},
+     g_strIllFormed + g_strNotIn + g_strBKBlank + g_strAtColumn2},
+    {"NotRepresentableIntoAscStrict", "--strict -ia -ob u.txt", {{"u.txt", g_strChecks}, {g_strAscOldHeader, "old"}},
+     g_strAscFrom + Done(1), {},
+     g_strTwoLost + "the BK character set, written as ' '" + g_strAtLine2
+         + "skrib: u.asc: not written: characters would be lost (--strict)\n", 1},
+    {"IllFormedIntoAscStrict", "--strict -ia -ob u.txt", {{"u.txt", g_strBroken}, {g_strAscOldHeader, "old"}},
+     g_strAscFrom + Done(1), {},
+     g_strIllFormed + g_strNotIn + g_strBKBlank + g_strAtColumn2
+         + "skrib: u.asc: not written: characters would be lost (--strict)\n", 1},
+};
+
+class SetLossTest : public testing::TestWithParam<CCliCase> {};
+TEST_P(SetLossTest, IsSaidForTheWholeSet) { ExpectCase(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Outcome, SetLossTest, testing::ValuesIn(g_SetLossCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
 // Long texts, so that the vector kernels meet the lost character mid-stream: the block paths
