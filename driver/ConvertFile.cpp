@@ -50,12 +50,14 @@ bool ReportLosses(const CBaseFile& reader, const CBaseFile& writer)
     const CLosses& written = writer.GetLosses();
     if (written.m_nCount > 0)
     {
+        // A code page writes '?', UTF-8 U+FFFD (for half a surrogate pair), the BK set a blank.
         const CWinFile* pWin = dynamic_cast<const CWinFile*>(&writer);
         const bool bCodePage = pWin && pWin->GetEncoding() != ENC_BK_SET;
+        const bool bUtf8 = pWin && pWin->GetEncoding() == ENC_UTF8;
         std::snprintf(szWhat, sizeof(szWhat), g_szLossNotRepresentable,
                       static_cast<unsigned long long>(written.m_nCount), written.m_nCount == 1 ? "" : "s",
                       bCodePage ? GetIconvName(pWin->GetEncoding()) : "the BK character set",
-                      bCodePage ? "'?'" : "' '");
+                      bUtf8 ? "U+FFFD" : bCodePage ? "'?'" : "' '");
         ReportLoss(reader, written, szWhat);
     }
     return read.m_nCount > 0 || written.m_nCount > 0;

@@ -130,7 +130,9 @@ public:
         m_Losses.m_nFirstAt = nAt;
         (m_pLossSource ? m_pLossSource : this)->m_bKeepForPlaces = true;   // ReadRawAt after Close
     }
-    void CountLossHere() { CountLoss(m_pLossSource ? m_pLossSource->FileOffset() - 1 : -1); }
+    // The place of the character just read from the source: its last byte.
+    int64_t LossPlaceHere() const { return m_pLossSource ? m_pLossSource->FileOffset() - 1 : -1; }
+    void CountLossHere() { CountLoss(LossPlaceHere()); }
     void CountReadLoss(int64_t nAt)
     {
         if (nAt <= m_nLastReadLoss)

@@ -132,6 +132,7 @@ private:
     uint8_t m_nLostByte = '?';
     uint16_t m_chPendingLow = 0;     // second half of a surrogate pair read from UTF-8
     uint16_t m_chPendingHigh = 0;    // first half of a pair written to UTF-8, waiting for its mate
+    int64_t m_nPendingHighAt = -1;   // its place in the input, counted if no mate comes
     // WriteChar encodes a code unit below this inline: INLINE_UTF8_LIMIT in a UTF-8 file with
     // no high surrogate waiting, 0 otherwise.
     uint16_t m_chInlineUTF8 = 0;

@@ -142,6 +142,8 @@ bool CWinFile::WriteUTF16(uint16_t ch)
 //  none      other           ch (a line feed as 0D 0A)
 //  high      low surrogate   the 4-byte sequence of the pair
 //  high      anything else   EF BF BD for the high one, then ch as if none were pending
+// A half without its mate (only a UTF-16LE input has one) is no character UTF-8 can hold:
+// each EF BF BD written for one is a loss, at the place of that half.
 bool CWinFile::WriteUTF8(uint16_t ch)
 {
     if (m_chPendingHigh && IsLowSurrogate(ch))
@@ -154,11 +156,15 @@ bool CWinFile::WriteUTF8(uint16_t ch)
     if (IsHighSurrogate(ch))
     {
         SetPendingHigh(ch);
+        m_nPendingHighAt = LossPlaceHere();
         return bWritten;
     }
     if (ch == LINE_FEED_CODE)
         return PutLineEnd() && bWritten;
-    return PutUTF8(IsLowSurrogate(ch) ? REPLACEMENT_CHAR : ch) && bWritten;
+    if (!IsLowSurrogate(ch))
+        return PutUTF8(ch) && bWritten;
+    CountLossHere();
+    return PutUTF8(REPLACEMENT_CHAR) && bWritten;
 }
 
 bool CWinFile::PutUTF8(uint32_t nChar)
@@ -181,5 +187,6 @@ bool CWinFile::FlushPendingHigh()
     if (!m_chPendingHigh)
         return true;
     SetPendingHigh(0);
+    CountLoss(m_nPendingHighAt);
     return PutUTF8(REPLACEMENT_CHAR);
 }

@@ -211,6 +211,22 @@ const CCliCase g_KernelLossCases[] =   // {name, arguments, inputs, stdout, outp
      "skrib: w.txt: 1 character not representable in CP866, written as '?' (first at line 2, column 601)\n", 0},
     {"Cp1251ToVortexCountsTheEuro", "-q -iw -ov w.txt", {{"w.txt", "a\x88" "b"}}, "", {{"w.vxt", "a b"}},
      "skrib: w.txt: 1 character not representable in the BK character set, written as ' ' (first at line 1, column 2)\n", 0},
+    // Half a surrogate pair in a UTF-16LE text is no character UTF-8 can hold: each is written
+    // as U+FFFD and counted (a low half alone, a high half before a letter and at the end). A
+    // whole pair is no loss, and UTF-16LE output keeps a half as it was.
+    {"Utf16HalfPairsIntoUtf8", "-q -iu -o8 --unix s.txt",
+     {{"s.txt", "\xff\xfe" "a\0\x00\xd8" "b\0\n\0\x00\xdc" "c\0\x3d\xd8"s}}, "",
+     {{"s.txt.txt", "a\xef\xbf\xbd" "b\n\xef\xbf\xbd" "c\xef\xbf\xbd"}},
+     "skrib: s.txt: 3 characters not representable in UTF-8, written as U+FFFD (first at line 1, column 2)\n", 0},
+    {"Utf16HalfPairAfterALongLineStrict", "-q --strict -iu -o8 --unix s.txt",
+     {{"s.txt", [] { std::string s = "\xff\xfe"; for (int i = 0; i < 300; ++i) s += "6\x04"s; return s + "\x00\xd8" "b\0"s; }()},
+      {"s.txt.txt", "old"}}, "", {},
+     "skrib: s.txt: 1 character not representable in UTF-8, written as U+FFFD (first at line 1, column 301)\n"
+     "skrib: s.txt.txt: not written: characters would be lost (--strict)\n", 1},
+    {"Utf16PairIsNoLoss", "-q -iu -o8 --unix s.txt", {{"s.txt", "\xff\xfe" "a\0\x3d\xd8\x00\xde" "b\0"s}}, "",
+     {{"s.txt.txt", "a\xf0\x9f\x98\x80" "b"}}, "", 0},
+    {"Utf16HalfPairKeptInUtf16", "-q -ia -ou s.txt", {{"s.txt", "\xff\xfe" "a\0\x00\xd8" "b\0"s}}, "",
+     {{"s.txt.txt", "\xff\xfe" "a\0\x00\xd8" "b\0"s}}, "", 0},
     // A standard input into a pipe still says what it lost.
     {"PipeStillSaysItsLosses", "-iw -oo - < w.txt", {{"w.txt", "a\x88"}}, "a?", {},
      "skrib: -: 1 character not representable in CP866, written as '?' (first at line 1, column 2)\n", 0},
