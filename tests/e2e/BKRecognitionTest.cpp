@@ -179,7 +179,8 @@ TEST_P(BKRecognitionTest, AutoReadsAsTheEditorDoes)
         {
             const CRunResult left = RunSkrib("-ia -o"s + szOut + " t.bin", {{"t.bin", c.strBytes}});
             EXPECT_EQ(left.nStatus, 0);
-            EXPECT_EQ(left.strStderr, "skrib: t.bin: already a " + strReader + " file\n");
+            EXPECT_EQ(left.strStderr, "skrib: t.bin: already " + std::string(*c.szLetter == 'v' ? "a " : "an ")
+                                          + strReader + " file\n");
             EXPECT_EQ(left.files, (CFileMap{{"t.bin", c.strBytes}}));
             continue;
         }
