@@ -162,6 +162,9 @@ std::vector<CBKCase> BKCases()
         {"EdaspZeroLineEndsLong",   Repeat(EdaspWithZeroLineEnds(g_strProse), 40), "e"},
         {"EdaspZeroLineEndsTape",   WithTapeHead(EdaspWithZeroLineEnds(g_strProse)), "e"},
         {"EdaspZeroLineEndsLongTape", WithTapeHead(Repeat(EdaspWithZeroLineEnds(g_strProse), 40)), "e"},
+        // Plain BK text from tape (an Edasp file without a blank run): the head is passed over.
+        {"PlainBKTextTape",         WithTapeHead(strBK),                           "e"},
+        {"PlainBKTextLongTape",     WithTapeHead(strLongBK),                       "e"},
     };
 }
 
