@@ -31,7 +31,8 @@
 #   WRITER        the binary that writes the BK files (default: SKRIB_BINARY), as
 #                 `WRITER -q -iw -ov FILES`.
 #   BASELINE      an earlier binary: every PC text's `--detect` verdict of both is compared, and
-#                 the texts whose verdict changed are counted (there should be none).
+#                 the texts whose verdict changed are counted (there should be none); so are
+#                 the detection lines of `-ia -o8` conversions.
 #   MANDIR overrides /usr/share/man/ru, FORTUNEDIR /usr/share/games/fortunes/ru.
 # Needs man, col, iconv and perl; `apt-get install manpages-ru fortunes-ru` brings the texts.
 set -euo pipefail
@@ -306,5 +307,23 @@ if [ -n "${BASELINE:-}" ]; then
         done
     done
     echo "PC texts whose verdict differs from \`$BASELINE\`'s: $changed."
+    # The detection lines of -ia conversions too: --detect also names binary files, which an
+    # earlier binary may not have done; the conversion's line is the encoding detector's alone.
+    # Each directory is converted in a copy, so the outputs of one binary are not inputs of the
+    # other.
+    changed=0
+    for set in "${SETS[@]}"; do
+        for size in "${SIZES[@]}"; do
+            for enc in "${ENCODINGS[@]}"; do
+                lines() {   # $1: the binary, $2: its own copy (both run at once)
+                    rm -rf "$2" && cp -r "$WORK/pc/$set/$enc/$size" "$2"
+                    (cd "$2" && "$1" -ia -o8 -- *.in 2>/dev/null) || true
+                }
+                n=$(diff <(lines "$SKRIB" "$WORK/ia-new") <(lines "$BASE" "$WORK/ia-old") | grep -c '^<' || true)
+                changed=$((changed + n))
+            done
+        done
+    done
+    echo "PC texts whose -ia detection line differs from \`$BASELINE\`'s: $changed."
 fi
 if [ -n "${KEEP:-}" ]; then cp "$WORK/verdicts.tsv" "$KEEP"; fi

@@ -63,7 +63,8 @@ void CBKFormatClassifier::FindTextStart()
 {
     const uint64_t nHave = m_nRaw;
     uint64_t nData = 0;
-    if (nHave >= TAPE_HEAD && m_nFileSize >= TAPE_HEAD && WordAt(m_aPrologue + 2) == m_nFileSize - TAPE_HEAD)
+    m_bTapeHead = nHave >= TAPE_HEAD && m_nFileSize >= TAPE_HEAD && WordAt(m_aPrologue + 2) == m_nFileSize - TAPE_HEAD;
+    if (m_bTapeHead)
         nData = TAPE_HEAD;
     m_nTextStart = nData;
     if (nHave >= nData + 4 && WordAt(m_aPrologue + nData) == EDITOR_HEADER)
@@ -214,7 +215,12 @@ bool CBKFormatClassifier::IsExcluded() const
 //  Edasp     (real disks) line ends 00, two or more, or one that ends the whole file (before
 //            its padding), hardly a 0A (1 in 8), and runs rare beside the literal spaces. The
 //            00s are counted by groups, an empty line's pair as one: a text with 0A line ends
-//            padded with 00 to the end of its block is not one.
+//            padded with 00 to the end of its block is not one;
+//  Edasp     (a tape file) text without a 00, with literal spaces and with runs rare beside
+//            them or all of Edasp's shape (one is enough here), behind a tape head: the Edasp
+//            reader passes over the head and reads such text as the BK set, tabs 8 columns
+//            wide, where the encoding detector would take the head's bytes for text. A
+//            program on tape holds 00s.
 // Anything else is no editor file: plain BK text (0A line ends, spaces, no runs) included.
 EBKFormat CBKFormatClassifier::Classify() const
 {
@@ -229,6 +235,9 @@ EBKFormat CBKFormatClassifier::Classify() const
     const bool bEndsWithZero = m_nRaw >= m_nFileSize && m_nText < MAX_TEXT_BYTES && m_nLastNotPad == 0;
     if ((m_nZeroGroups >= 2 || (m_nZeroGroups == 1 && bEndsWithZero)) && m_nLineFeed * 8 <= m_nZeroGroups
         && m_nRuns * 8 <= m_nSpace)
+        return BK_EDASP;
+    if (m_bTapeHead && m_nZero == 0 && m_nSpace > 0
+        && (m_nRuns * 8 <= m_nSpace || (nVortexRuns == 0 && m_nLooseRuns == 0)))
         return BK_EDASP;
     return BK_NOT_EDITOR;
 }

@@ -49,6 +49,7 @@ private:
     uint64_t m_nRaw = 0;              // bytes of the file fed so far
     uint64_t m_nTextStart = 0;        // where the text begins, once m_bStartKnown
     bool m_bStartKnown = false;
+    bool m_bTapeHead = false;         // the file starts with a tape head
     bool m_bDone = false;
     uint8_t m_aPrologue[PROLOGUE] = {};
 

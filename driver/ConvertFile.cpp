@@ -2,6 +2,7 @@
 #include "driver/ConvertFile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <unistd.h>
@@ -85,7 +86,9 @@ EOutcome ConvertFile(const CConvParams& params, const CFileRoute& route)
     const CMode* pOut = FindMode(params.m_chOutMode);
     if (pIn == pOut)
     {
-        ConsoleReason(params.m_strInName.c_str(), std::string("already a ") + pIn->m_szName + " file");
+        const bool bVowel = std::strchr("AEIOU", pIn->m_szName[0]) != nullptr;   // an Edasp, a Vortex
+        ConsoleReason(params.m_strInName.c_str(), std::string(bVowel ? "already an " : "already a ") + pIn->m_szName
+                                                      + " file");
         return OUTCOME_LEFT;
     }
     std::unique_ptr<CBaseFile> pReader = pIn->m_fnMakeReader(params.m_strInName);

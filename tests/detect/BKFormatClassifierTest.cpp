@@ -163,6 +163,12 @@ const CClassifyCase g_ClassifyCases[] =
     {"EdaspDiskTapeOneLine",          Tape(Lines(1, g_EdaspDisk)),                      BK_EDASP},
     {"EdaspDiskPadded",               Padded(Lines(1, g_EdaspDisk)),                    BK_EDASP},
     {"EdaspDiskEmptyLines",           Lines(6, {g_aBKWords, "", " ", "\x00"s, "\x00\x00"s}), BK_EDASP},
+    // Plain BK text behind a tape head (an Edasp file in which no blank run was written):
+    // the Edasp reader passes over the head, the encoding detector would read it as text.
+    {"PlainBKTapeShort",              Tape(Lines(2, g_PlainBK)),                        BK_EDASP},
+    {"PlainBKTapeLong",               Tape(Lines(900, g_PlainBK)),                      BK_EDASP},
+    // The first 64 bytes of such a file: one Edasp run among two spaces.
+    {"EdaspToolTapeOneRun",           Tape("semanage.conf(5)\x09\xE1\xC4\xCD\xC9 \xD3\xC9 Linux\x07semanage"), BK_EDASP},
 
     {"Empty",                         "",                                               BK_NOT_EDITOR},
     {"OneByte",                       "\x01",                                           BK_NOT_EDITOR},
@@ -183,6 +189,9 @@ const CClassifyCase g_ClassifyCases[] =
     {"Utf16Ascii",                    Utf16("one two three\nfour five\n"),              BK_NOT_EDITOR},
     {"Utf16Cyrillic",                 Utf16("текстстрокамир"),                          BK_NOT_EDITOR},
     {"Utf16BehindTapeHead",           Tape(Utf16(Lines(2, g_PcUtf8))),                  BK_NOT_EDITOR},
+    // A program on tape: machine code holds 00s, and CR LF text behind a head is PC text.
+    {"ProgramBehindTapeHead",         Tape("\xC0\x15\x00\x40\x37\x10\x0A\x00 \xD4\xC5\xCB\xD3\xD4 \x87\x00\x00\x01"s), BK_NOT_EDITOR},
+    {"Pc1251CrLfBehindTapeHead",      Tape(Lines(40, g_Pc1251)),                        BK_NOT_EDITOR},
 
     // Near misses.
     {"PcWithOneStray01",              PcWithStray("\x01"),                              BK_NOT_EDITOR},

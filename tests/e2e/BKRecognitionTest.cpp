@@ -151,13 +151,20 @@ std::vector<CBKCase> BKCases()
         {"VortexLongTape",          WithTapeHead(strLongVortex),                   "v"},
         {"VortexAttributesPadded",  WithAttributesAndPadding(strVortex),           "v"},
         {"VortexAttributesTape",    WithTapeHead(WithAttributesAndPadding(strLongVortex)), "v"},
+        {"VortexAttributesLong",    WithAttributesAndPadding(strLongVortex),       "v"},
+        {"VortexAttributesShortTape", WithTapeHead(WithAttributesAndPadding(strVortex)), "v"},
         {"VortexHandMade",          "ab\x01" "cd\x02" "ef\x00" "gh\x03" "ij\x01" "kl\n"s,  "v"},
         {"EdaspShort",              strEdasp,                                      "e"},
         {"EdaspLong",               strLongEdasp,                                  "e"},
         {"EdaspTape",               WithTapeHead(strEdasp),                        "e"},
+        {"EdaspLongTape",           WithTapeHead(strLongEdasp),                    "e"},
         {"EdaspZeroLineEnds",       EdaspWithZeroLineEnds(g_strProse),             "e"},
         {"EdaspZeroLineEndsLong",   Repeat(EdaspWithZeroLineEnds(g_strProse), 40), "e"},
         {"EdaspZeroLineEndsTape",   WithTapeHead(EdaspWithZeroLineEnds(g_strProse)), "e"},
+        {"EdaspZeroLineEndsLongTape", WithTapeHead(Repeat(EdaspWithZeroLineEnds(g_strProse), 40)), "e"},
+        // Plain BK text from tape (an Edasp file without a blank run): the head is passed over.
+        {"PlainBKTextTape",         WithTapeHead(strBK),                           "e"},
+        {"PlainBKTextLongTape",     WithTapeHead(strLongBK),                       "e"},
     };
 }
 
@@ -179,7 +186,8 @@ TEST_P(BKRecognitionTest, AutoReadsAsTheEditorDoes)
         {
             const CRunResult left = RunSkrib("-ia -o"s + szOut + " t.bin", {{"t.bin", c.strBytes}});
             EXPECT_EQ(left.nStatus, 0);
-            EXPECT_EQ(left.strStderr, "skrib: t.bin: already a " + strReader + " file\n");
+            EXPECT_EQ(left.strStderr, "skrib: t.bin: already " + std::string(*c.szLetter == 'v' ? "a " : "an ")
+                                          + strReader + " file\n");
             EXPECT_EQ(left.files, (CFileMap{{"t.bin", c.strBytes}}));
             continue;
         }
@@ -214,7 +222,9 @@ std::vector<CPCCase> PCCases()
     strStray.insert(20, "\x01");
     return {
         {"Cp1251WithOneStray01",   strStray,                        "w", "CP1251"},
+        {"Cp1251LongWithOneStray01", Repeat(strStray, 40),          "w", "CP1251"},
         {"Utf16WithoutMark",       ToUtf16(g_strProse),             "u", "UTF-16LE"},
+        {"Utf16WithoutMarkLong",   Repeat(ToUtf16(g_strProse), 40), "u", "UTF-16LE"},
         {"Cp866WithPseudographics", ToCp866(u"┌────────┐\n│ " + g_strProse + u"│\n"), "o", "CP866"},
         {"PlainBKText",            ToBKSet(g_strProse),             "k", "BK-KOI8"},
         {"PlainBKTextLong",        Repeat(ToBKSet(g_strProse), 40), "k", "BK-KOI8"},
