@@ -37,14 +37,37 @@ bool SamePath(const CFsWriter& writer, const std::vector<std::string>& a,
     return true;
 }
 
-// The listed entry at a path (names compared as the file system compares them), or -1.
+// The path of every listed entry of a catalog, by entry (empty for an entry not listed).
+std::vector<std::vector<std::string>> ListedPaths(const CDiskCatalog& catalog)
+{
+    std::vector<std::vector<std::string>> paths(catalog.entries.size());
+    for (size_t i = 0; i < catalog.entries.size(); ++i)
+        if (IsListed(catalog.entries[i].state))
+            paths[i] = NamesOf(catalog, i);
+    return paths;
+}
+
+// The listed entry that is the nth (from 0) at a path (names compared as the file system
+// compares them), or -1. A mutated catalog may hold one path more than once (names that end at
+// a zero byte, say): its entries are told apart by their order, which a write keeps.
 int FindPath(const CFsWriter& writer, const CDiskCatalog& catalog,
-             const std::vector<std::string>& path)
+             const std::vector<std::vector<std::string>>& paths,
+             const std::vector<std::string>& path, size_t nth = 0)
 {
     for (size_t i = 0; i < catalog.entries.size(); ++i)
-        if (IsListed(catalog.entries[i].state) && SamePath(writer, NamesOf(catalog, i), path))
+        if (IsListed(catalog.entries[i].state) && SamePath(writer, paths[i], path) && nth-- == 0)
             return int(i);
     return -1;
+}
+
+// How many listed entries before entry n hold the same path.
+size_t Occurrence(const CFsWriter& writer, const CDiskCatalog& catalog,
+                  const std::vector<std::vector<std::string>>& paths, size_t n)
+{
+    size_t nBefore = 0;
+    for (size_t i = 0; i < n; ++i)
+        nBefore += IsListed(catalog.entries[i].state) && SamePath(writer, paths[i], paths[n]);
+    return nBefore;
 }
 
 // The first byte of the new image, not marked in allowed, that differs from the old image's
@@ -119,6 +142,8 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (const CByteRange& range : writer.CatalogAreas(newVol.catalog))
         AllowRange(newVol, range, allowed);
     const std::string strWhere = "#" + std::to_string(newVol.nPartition) + " ";
+    const std::vector<std::vector<std::string>> oldPaths = ListedPaths(oldVol.catalog);
+    const std::vector<std::vector<std::string>> newPaths = ListedPaths(newVol.catalog);
     bool bWritten = false;
     std::vector<std::vector<std::string>> writtenPaths;
     for (const CWrittenFile& file : written)
@@ -127,7 +152,7 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
             continue;
         bWritten = true;
         writtenPaths.push_back(file.path);
-        const int n = FindPath(writer, newVol.catalog, file.path);
+        const int n = FindPath(writer, newVol.catalog, newPaths, file.path);
         if (n < 0 || newVol.catalog.entries[size_t(n)].bDir)
             return strWhere + Joined(file.path) + " is not in the new catalog";
         const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
@@ -137,7 +162,7 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
         if (entry.nLoad != file.nLoad)
             return strWhere + Joined(file.path) + " has another load address";
         AllowUnits(newVol, entry, allowed);
-        const int nOld = FindPath(writer, oldVol.catalog, file.path);
+        const int nOld = FindPath(writer, oldVol.catalog, oldPaths, file.path);
         if (nOld >= 0)
             AllowUnits(oldVol, oldVol.catalog.entries[size_t(nOld)], allowed);
     }
@@ -150,10 +175,13 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (size_t i = 0; i < oldVol.catalog.entries.size(); ++i)
     {
         const CDiskEntry& old = oldVol.catalog.entries[i];
-        const std::vector<std::string> path = NamesOf(oldVol.catalog, i);
-        if (!IsListed(old.state) || isWritten(path))
+        if (!IsListed(old.state))
             continue;
-        const int n = FindPath(writer, newVol.catalog, path);
+        const std::vector<std::string>& path = oldPaths[i];
+        const size_t nth = Occurrence(writer, oldVol.catalog, oldPaths, i);
+        if (nth == 0 && isWritten(path))
+            continue;
+        const int n = FindPath(writer, newVol.catalog, newPaths, path, nth);
         if (n < 0)
             return strWhere + Joined(path) + " is gone";
         // A directory's own bytes are catalog records, which a write may change.
@@ -174,8 +202,11 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (size_t i = 0; i < newVol.catalog.entries.size(); ++i)
     {
         const CDiskEntry& entry = newVol.catalog.entries[i];
-        const std::vector<std::string> path = NamesOf(newVol.catalog, i);
-        if (IsListed(entry.state) && FindPath(writer, oldVol.catalog, path) < 0 && !isWritten(path)
+        if (!IsListed(entry.state))
+            continue;
+        const std::vector<std::string>& path = newPaths[i];
+        const size_t nth = Occurrence(writer, newVol.catalog, newPaths, i);
+        if (FindPath(writer, oldVol.catalog, oldPaths, path, nth) < 0 && !(nth == 0 && isWritten(path))
             && !(entry.bDir && IsPrefixOfWritten(writer, path, written, newVol.nPartition)))
             return strWhere + Joined(path) + " appeared";
     }
