@@ -68,9 +68,7 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
 
 bool CDiskImage::Open(const std::string& strPath)
 {
-    m_bytes.clear();
-    m_volumes.clear();
-    m_bHardDisk = false;
+    TakeBytes();
     m_nErrno = 0;
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -88,10 +86,46 @@ bool CDiskImage::Open(const std::string& strPath)
     return true;
 }
 
+CDiskImage::CDiskImage(const CDiskImage& other)
+    : m_bytes(other.m_bytes), m_pBytes(other.m_pBytes), m_nSize(other.m_nSize),
+      m_volumes(other.m_volumes), m_bHardDisk(other.m_bHardDisk), m_nErrno(other.m_nErrno)
+{
+    if (other.m_pBytes == other.m_bytes.data())
+        m_pBytes = m_bytes.data();
+}
+
+CDiskImage& CDiskImage::operator=(const CDiskImage& other)
+{
+    if (this != &other)
+        *this = CDiskImage(other);
+    return *this;
+}
+
 void CDiskImage::Assign(std::vector<uint8_t> bytes)
 {
     m_bytes = std::move(bytes);
+    m_pBytes = m_bytes.data();
+    m_nSize = m_bytes.size();
     Recognise();
+}
+
+void CDiskImage::View(const std::vector<uint8_t>& bytes)
+{
+    m_bytes.clear();
+    m_pBytes = bytes.data();
+    m_nSize = bytes.size();
+    Recognise();
+}
+
+std::vector<uint8_t> CDiskImage::TakeBytes()
+{
+    std::vector<uint8_t> bytes = std::move(m_bytes);
+    m_bytes.clear();
+    m_pBytes = nullptr;
+    m_nSize = 0;
+    m_volumes.clear();
+    m_bHardDisk = false;
+    return bytes;
 }
 
 void CDiskImage::Assign(const void* pBytes, size_t nSize)
@@ -103,16 +137,16 @@ void CDiskImage::Assign(const void* pBytes, size_t nSize)
 void CDiskImage::Recognise()
 {
     m_volumes.clear();
-    m_bHardDisk = IsHdi(m_bytes.data(), m_bytes.size());
+    m_bHardDisk = IsHdi(m_pBytes, m_nSize);
     if (!m_bHardDisk)
     {
         CDiskVolume volume;
-        volume.nLength = volume.nStatedLength = m_bytes.size();
-        if (RecogniseVolume(CVolumeView(m_bytes.data(), m_bytes.size(), 0), volume))
+        volume.nLength = volume.nStatedLength = m_nSize;
+        if (RecogniseVolume(CVolumeView(m_pBytes, m_nSize, 0), volume))
             m_volumes.push_back(std::move(volume));
         return;
     }
-    for (const CHdiPartition& partition : HdiPartitions(m_bytes.data(), m_bytes.size()))
+    for (const CHdiPartition& partition : HdiPartitions(m_pBytes, m_nSize))
     {
         CDiskVolume volume;
         volume.nPartition = partition.nNumber;
@@ -120,7 +154,7 @@ void CDiskImage::Recognise()
         volume.nLength = partition.nLength;
         volume.nStatedLength = partition.nStatedLength;
         volume.bInverted = true;
-        const CVolumeView view(m_bytes.data() + partition.nOffset, partition.nLength, 0xFF);
+        const CVolumeView view(m_pBytes + partition.nOffset, partition.nLength, 0xFF);
         if (RecogniseVolume(view, volume))
             m_volumes.push_back(std::move(volume));
     }
@@ -130,9 +164,9 @@ std::vector<uint8_t> CDiskImage::ReadEntry(const CDiskVolume& volume,
                                            const CDiskEntry& entry) const
 {
     std::vector<uint8_t> bytes;
-    if (volume.nOffset > m_bytes.size() || volume.nLength > m_bytes.size() - volume.nOffset)
+    if (volume.nOffset > m_nSize || volume.nLength > m_nSize - volume.nOffset)
         return bytes;   // a volume of another image
-    const CVolumeView view(m_bytes.data() + volume.nOffset, volume.nLength,
+    const CVolumeView view(m_pBytes + volume.nOffset, volume.nLength,
                            volume.bInverted ? 0xFF : 0);
     for (const CByteRange& range : entry.data)
         if (view.AppendTo(bytes, range.nOffset, range.nLength) < range.nLength)

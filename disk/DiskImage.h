@@ -12,6 +12,12 @@ class CDiskImage
 {
 public:
     CDiskImage() = default;
+    // A copy owns its own copy of owned bytes, or views what the original views; a move keeps
+    // the owned buffer where it is.
+    CDiskImage(const CDiskImage& other);
+    CDiskImage& operator=(const CDiskImage& other);
+    CDiskImage(CDiskImage&&) = default;
+    CDiskImage& operator=(CDiskImage&&) = default;
 
     // Reads the whole file (O_RDONLY | O_CLOEXEC) and recognises it. False when the file cannot
     // be read; Errno() then tells why. A file that is read but holds no BK file system gives
@@ -22,6 +28,11 @@ public:
     // Takes the bytes of an image and recognises them.
     void Assign(std::vector<uint8_t> bytes);
     void Assign(const void* pBytes, size_t nSize);
+    // Recognises bytes the caller holds, without a copy: they must stay alive and unchanged
+    // while this image is used. Bytes() is then empty.
+    void View(const std::vector<uint8_t>& bytes);
+    // The bytes this image owns, moved out; the image is left empty (no volumes).
+    std::vector<uint8_t> TakeBytes();
 
     // No volumes: "not a BK disk image".
     bool IsBKDiskImage() const { return !m_volumes.empty(); }
@@ -37,7 +48,9 @@ public:
 private:
     void Recognise();
 
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_bytes;   // owned bytes (empty under View)
+    const uint8_t* m_pBytes = nullptr;   // the bytes recognised: m_bytes' or the caller's
+    size_t m_nSize = 0;
     std::vector<CDiskVolume> m_volumes;
     bool m_bHardDisk = false;
     int m_nErrno = 0;

@@ -32,11 +32,11 @@ bool LegalName(EFileSystem fs, const std::string& strName, std::string& strLegal
 namespace {
 // The bytes of the volume as its file system sees them, extended with zero bytes to the size
 // its catalog states (on a hard disk no further than the partition's stated end).
-std::vector<uint8_t> VolumeBytes(const std::vector<uint8_t>& image, const CDiskVolume& volume)
+// vol keeps its storage from one put to the next, so the pages of a copy are touched once a run.
+void VolumeBytes(const std::vector<uint8_t>& image, const CDiskVolume& volume, std::vector<uint8_t>& vol)
 {
     const uint8_t nXor = volume.bInverted ? 0xFF : 0;
-    std::vector<uint8_t> vol(image.begin() + long(volume.nOffset),
-                             image.begin() + long(volume.nOffset + volume.nLength));
+    vol.assign(image.begin() + long(volume.nOffset), image.begin() + long(volume.nOffset + volume.nLength));
     if (nXor != 0)
         for (uint8_t& b : vol)
             b ^= nXor;
@@ -45,7 +45,6 @@ std::vector<uint8_t> VolumeBytes(const std::vector<uint8_t>& image, const CDiskV
         nStated = volume.nStatedLength;
     if (nStated > vol.size())
         vol.resize(size_t(nStated), 0);
-    return vol;
 }
 
 void PutVolumeBack(std::vector<uint8_t>& image, const CDiskVolume& volume,
@@ -62,10 +61,15 @@ void PutVolumeBack(std::vector<uint8_t>& image, const CDiskVolume& volume,
 }
 } // namespace
 
-CPutResult CImageWriter::Put(const CPutRequest& request)
+CPutResult CImageWriter::Put(const CPutRequest& request) { return Attempt(request, true); }
+
+CPutResult CImageWriter::Try(const CPutRequest& request) { return Attempt(request, false); }
+
+CPutResult CImageWriter::Attempt(const CPutRequest& request, bool bCommit)
 {
+    const std::vector<uint8_t>& current = Bytes();
     CDiskImage image;
-    image.Assign(m_image);
+    image.View(current);   // read only until the volume is put back, after the last use of image
     const CDiskVolume* pVolume = nullptr;
     for (const CDiskVolume& volume : image.Volumes())
         if (volume.nPartition == request.nPartition)
@@ -87,7 +91,8 @@ CPutResult CImageWriter::Put(const CPutRequest& request)
     put.bNoClobber = request.bNoClobber;
     put.date = request.date;
 
-    std::vector<uint8_t> vol = VolumeBytes(m_image, *pVolume);
+    std::vector<uint8_t>& vol = m_volume;
+    VolumeBytes(current, *pVolume, vol);
     CPutResult result = writer.Put(vol, put);
     if (result.outcome == EPutOutcome::Refused)
         return result;
@@ -110,9 +115,21 @@ CPutResult CImageWriter::Put(const CPutRequest& request)
         clash.dirPath = result.dirPath;
         return clash;
     }
-    if (result.outcome == EPutOutcome::Kept)
+    if (result.outcome == EPutOutcome::Kept || !bCommit)
         return result;
-    PutVolumeBack(m_image, *pVolume, vol);
+    if (pVolume->nOffset == 0 && !pVolume->bInverted && vol.size() >= current.size())
+    {
+        // A floppy: the volume is the whole image (grown where the catalog states more), so it
+        // becomes the image, and the old image's storage serves the next put.
+        m_image.swap(vol);
+    }
+    else
+    {
+        if (!m_bChanged)
+            m_image = m_original;
+        PutVolumeBack(m_image, *pVolume, vol);
+    }
+    m_bChanged = true;
     m_taken.push_back({request.nPartition, path, request.strName});
     // A file written twice in a run: only its last bytes are on the disk.
     for (size_t i = 0; i < m_written.size(); ++i)

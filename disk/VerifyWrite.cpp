@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <utility>
+
 #include "disk/DiskImage.h"
 #include "disk/FsWriter.h"
 #include "disk/WriteCommon.h"
@@ -37,52 +39,87 @@ bool SamePath(const CFsWriter& writer, const std::vector<std::string>& a,
     return true;
 }
 
-// The listed entry at a path (names compared as the file system compares them), or -1.
+// The path of every listed entry of a catalog, by entry (empty for an entry not listed).
+std::vector<std::vector<std::string>> ListedPaths(const CDiskCatalog& catalog)
+{
+    std::vector<std::vector<std::string>> paths(catalog.entries.size());
+    for (size_t i = 0; i < catalog.entries.size(); ++i)
+        if (IsListed(catalog.entries[i].state))
+            paths[i] = NamesOf(catalog, i);
+    return paths;
+}
+
+// The listed entry that is the nth (from 0) at a path (names compared as the file system
+// compares them), or -1. A mutated catalog may hold one path more than once (names that end at
+// a zero byte, say): its entries are told apart by their order, which a write keeps.
 int FindPath(const CFsWriter& writer, const CDiskCatalog& catalog,
-             const std::vector<std::string>& path)
+             const std::vector<std::vector<std::string>>& paths,
+             const std::vector<std::string>& path, size_t nth = 0)
 {
     for (size_t i = 0; i < catalog.entries.size(); ++i)
-        if (IsListed(catalog.entries[i].state) && SamePath(writer, NamesOf(catalog, i), path))
+        if (IsListed(catalog.entries[i].state) && SamePath(writer, paths[i], path) && nth-- == 0)
             return int(i);
     return -1;
 }
 
-// The first byte of the new image, not marked in allowed, that differs from the old image's
-// (past the old end: from what reads as zero there, nFill in a hard disk's data); the new
-// image's size when there is none. Runs of unmarked bytes are compared whole.
+// How many listed entries before entry n hold the same path.
+size_t Occurrence(const CFsWriter& writer, const CDiskCatalog& catalog,
+                  const std::vector<std::vector<std::string>>& paths, size_t n)
+{
+    size_t nBefore = 0;
+    for (size_t i = 0; i < n; ++i)
+        nBefore += IsListed(catalog.entries[i].state) && SamePath(writer, paths[i], paths[n]);
+    return nBefore;
+}
+
+// The byte runs of an image a write may change: [first, end) pairs, in any order, overlapping.
+struct CAllowed
+{
+    size_t nSize = 0;   // the new image's size: nothing past it is marked
+    std::vector<std::pair<size_t, size_t>> runs;
+};
+
+// The first byte of the new image, in no allowed run, that differs from the old image's (past
+// the old end: from what reads as zero there, nFill in a hard disk's data); the new image's size
+// when there is none. The bytes between allowed runs are compared whole.
 size_t FirstChangedOutside(const std::vector<uint8_t>& oldImage, const std::vector<uint8_t>& newImage,
-                           const std::vector<uint8_t>& allowed, uint8_t nFill)
+                           CAllowed& allowed, uint8_t nFill)
 {
     const size_t n = newImage.size();
-    for (size_t i = 0; i < n;)
+    std::sort(allowed.runs.begin(), allowed.runs.end());
+    allowed.runs.emplace_back(n, n);
+    size_t i = 0;
+    for (const std::pair<size_t, size_t>& run : allowed.runs)
     {
-        const void* pMarked = std::memchr(allowed.data() + i, 1, n - i);
-        const size_t nEnd = pMarked ? size_t(static_cast<const uint8_t*>(pMarked) - allowed.data()) : n;
-        const size_t nOldEnd = std::min(nEnd, std::max(oldImage.size(), i));
-        if (nOldEnd > i && std::memcmp(oldImage.data() + i, newImage.data() + i, nOldEnd - i) != 0)
-            for (size_t k = i; k < nOldEnd; ++k)
-                if (oldImage[k] != newImage[k])
+        const size_t nEnd = std::min(run.first, n);
+        if (nEnd > i)
+        {
+            const size_t nOldEnd = std::min(nEnd, std::max(oldImage.size(), i));
+            if (nOldEnd > i && std::memcmp(oldImage.data() + i, newImage.data() + i, nOldEnd - i) != 0)
+                for (size_t k = i; k < nOldEnd; ++k)
+                    if (oldImage[k] != newImage[k])
+                        return k;
+            for (size_t k = nOldEnd; k < nEnd; ++k)
+                if (newImage[k] != (k < 512 ? 0 : nFill))
                     return k;
-        for (size_t k = nOldEnd; k < nEnd; ++k)
-            if (newImage[k] != (k < 512 ? 0 : nFill))
-                return k;
-        const void* pFree = nEnd < n ? std::memchr(allowed.data() + nEnd, 0, n - nEnd) : nullptr;
-        i = pFree ? size_t(static_cast<const uint8_t*>(pFree) - allowed.data()) : n;
+        }
+        i = std::max(i, run.second);
     }
     return n;
 }
 
-// Marks nLength bytes of the image from nOffset in allowed, as far as the image reaches.
-void AllowBytes(uint64_t nOffset, uint64_t nLength, std::vector<uint8_t>& allowed)
+// Marks nLength bytes of the image from nOffset as allowed, as far as the image reaches.
+void AllowBytes(uint64_t nOffset, uint64_t nLength, CAllowed& allowed)
 {
-    if (nOffset >= allowed.size())
+    if (nOffset >= allowed.nSize)
         return;
-    const uint64_t nEnd = nLength < allowed.size() - nOffset ? nOffset + nLength : allowed.size();
-    std::fill(allowed.begin() + std::ptrdiff_t(nOffset), allowed.begin() + std::ptrdiff_t(nEnd), uint8_t(1));
+    const uint64_t nEnd = nLength < allowed.nSize - nOffset ? nOffset + nLength : allowed.nSize;
+    if (nEnd > nOffset)
+        allowed.runs.emplace_back(size_t(nOffset), size_t(nEnd));
 }
 
 // Marks the bytes of the units an entry owns (whole blocks or clusters) in allowed.
-void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<uint8_t>& allowed)
+void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, CAllowed& allowed)
 {
     const CVolumeLayout& layout = volume.catalog.layout;
     const bool bChain = volume.fs == EFileSystem::Andos;
@@ -94,7 +131,7 @@ void AllowUnits(const CDiskVolume& volume, const CDiskEntry& entry, std::vector<
     }
 }
 
-void AllowRange(const CDiskVolume& volume, const CByteRange& range, std::vector<uint8_t>& allowed)
+void AllowRange(const CDiskVolume& volume, const CByteRange& range, CAllowed& allowed)
 {
     AllowBytes(volume.nOffset + range.nOffset, range.nLength, allowed);
 }
@@ -111,7 +148,7 @@ bool IsPrefixOfWritten(const CFsWriter& writer, const std::vector<std::string>& 
 
 std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
                         const CDiskImage& newImage, const CDiskVolume& newVol,
-                        const std::vector<CWrittenFile>& written, std::vector<uint8_t>& allowed)
+                        const std::vector<CWrittenFile>& written, CAllowed& allowed)
 {
     const CFsWriter& writer = FsWriterFor(newVol.fs);
     for (const CByteRange& range : writer.CatalogAreas(oldVol.catalog))
@@ -119,6 +156,8 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (const CByteRange& range : writer.CatalogAreas(newVol.catalog))
         AllowRange(newVol, range, allowed);
     const std::string strWhere = "#" + std::to_string(newVol.nPartition) + " ";
+    const std::vector<std::vector<std::string>> oldPaths = ListedPaths(oldVol.catalog);
+    const std::vector<std::vector<std::string>> newPaths = ListedPaths(newVol.catalog);
     bool bWritten = false;
     std::vector<std::vector<std::string>> writtenPaths;
     for (const CWrittenFile& file : written)
@@ -127,7 +166,7 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
             continue;
         bWritten = true;
         writtenPaths.push_back(file.path);
-        const int n = FindPath(writer, newVol.catalog, file.path);
+        const int n = FindPath(writer, newVol.catalog, newPaths, file.path);
         if (n < 0 || newVol.catalog.entries[size_t(n)].bDir)
             return strWhere + Joined(file.path) + " is not in the new catalog";
         const CDiskEntry& entry = newVol.catalog.entries[size_t(n)];
@@ -137,7 +176,7 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
         if (entry.nLoad != file.nLoad)
             return strWhere + Joined(file.path) + " has another load address";
         AllowUnits(newVol, entry, allowed);
-        const int nOld = FindPath(writer, oldVol.catalog, file.path);
+        const int nOld = FindPath(writer, oldVol.catalog, oldPaths, file.path);
         if (nOld >= 0)
             AllowUnits(oldVol, oldVol.catalog.entries[size_t(nOld)], allowed);
     }
@@ -150,10 +189,13 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (size_t i = 0; i < oldVol.catalog.entries.size(); ++i)
     {
         const CDiskEntry& old = oldVol.catalog.entries[i];
-        const std::vector<std::string> path = NamesOf(oldVol.catalog, i);
-        if (!IsListed(old.state) || isWritten(path))
+        if (!IsListed(old.state))
             continue;
-        const int n = FindPath(writer, newVol.catalog, path);
+        const std::vector<std::string>& path = oldPaths[i];
+        const size_t nth = Occurrence(writer, oldVol.catalog, oldPaths, i);
+        if (nth == 0 && isWritten(path))
+            continue;
+        const int n = FindPath(writer, newVol.catalog, newPaths, path, nth);
         if (n < 0)
             return strWhere + Joined(path) + " is gone";
         // A directory's own bytes are catalog records, which a write may change.
@@ -174,8 +216,11 @@ std::string CheckVolume(const CDiskImage& oldImage, const CDiskVolume& oldVol,
     for (size_t i = 0; i < newVol.catalog.entries.size(); ++i)
     {
         const CDiskEntry& entry = newVol.catalog.entries[i];
-        const std::vector<std::string> path = NamesOf(newVol.catalog, i);
-        if (IsListed(entry.state) && FindPath(writer, oldVol.catalog, path) < 0 && !isWritten(path)
+        if (!IsListed(entry.state))
+            continue;
+        const std::vector<std::string>& path = newPaths[i];
+        const size_t nth = Occurrence(writer, newVol.catalog, newPaths, i);
+        if (FindPath(writer, oldVol.catalog, oldPaths, path, nth) < 0 && !(nth == 0 && isWritten(path))
             && !(entry.bDir && IsPrefixOfWritten(writer, path, written, newVol.nPartition)))
             return strWhere + Joined(path) + " appeared";
     }
@@ -201,15 +246,16 @@ std::string VerifyWrite(const std::vector<uint8_t>& oldImage, const std::vector<
                         const std::vector<CWrittenFile>& written)
 {
     CDiskImage oldDisk, newDisk;
-    oldDisk.Assign(oldImage);
-    newDisk.Assign(newImage);
+    oldDisk.View(oldImage);
+    newDisk.View(newImage);
     const std::vector<CDiskVolume>& oldVols = oldDisk.Volumes();
     const std::vector<CDiskVolume>& newVols = newDisk.Volumes();
     if (newImage.size() < oldImage.size())
         return "the image got shorter";
     if (oldVols.size() != newVols.size() || oldDisk.IsHardDisk() != newDisk.IsHardDisk())
         return "the image holds other volumes";
-    std::vector<uint8_t> allowed(newImage.size());
+    CAllowed allowed;
+    allowed.nSize = newImage.size();
     for (size_t v = 0; v < newVols.size(); ++v)
     {
         if (oldVols[v].nPartition != newVols[v].nPartition || oldVols[v].fs != newVols[v].fs

@@ -92,21 +92,33 @@ bool LegalName(EFileSystem fs, const std::string& strName, std::string& strLegal
 class CImageWriter
 {
 public:
-    explicit CImageWriter(std::vector<uint8_t> image) : m_image(std::move(image)) {}
+    explicit CImageWriter(std::vector<uint8_t> image) : m_original(std::move(image)) {}
 
     CPutResult Put(const CPutRequest& request);
+    // What Put would answer, with the image left as it is (the names a folder would get).
+    CPutResult Try(const CPutRequest& request);
 
-    const std::vector<uint8_t>& Bytes() const { return m_image; }
-    std::vector<uint8_t> TakeBytes() { return std::move(m_image); }
+    // The image as the puts so far left it.
+    const std::vector<uint8_t>& Bytes() const { return m_bChanged ? m_image : m_original; }
+    // The image the writer was given, as it was.
+    const std::vector<uint8_t>& Original() const { return m_original; }
     // The files written so far (not those left by bNoClobber), for VerifyWrite.
     const std::vector<CWrittenFile>& Written() const { return m_written; }
 
 private:
     struct CTaken { int nPartition; std::vector<std::string> path; std::string strCallerName; };
 
+    CPutResult Attempt(const CPutRequest& request, bool bCommit);
+
+    // The image is m_original until a put changes it, then m_image: the original stays as it
+    // was without a copy of its own.
+    std::vector<uint8_t> m_original;
     std::vector<uint8_t> m_image;
+    bool m_bChanged = false;
     std::vector<CWrittenFile> m_written;
     std::vector<CTaken> m_taken;
+    std::vector<uint8_t> m_volume;   // the volume a put works on; its storage is kept for the
+                                     // next put, or it becomes the image (a floppy's volume)
 };
 
 // Reads newImage back and compares it with oldImage: every written file reads back byte for

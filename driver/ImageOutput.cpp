@@ -181,18 +181,17 @@ int CImageOutput::Open(const std::string& strImage, const std::string& strPath)
         m_dirs.push_back(strRaw);
         shown.push_back(strLegal);
     }
-    m_old = image.Bytes();
-    m_pWriter = std::make_unique<CImageWriter>(m_old);
+    m_pWriter = std::make_unique<CImageWriter>(image.TakeBytes());
     // A directory's legal name may differ from a file's (an MK-DOS directory name is a byte
-    // shorter): a trial Put on a copy tells the names the folder gets, where it can go in.
+    // shorter): a trial Put, which changes nothing, tells the names the folder gets, where it
+    // can go in.
     if (!m_dirs.empty())
     {
-        CImageWriter trial(m_old);
         CPutRequest request;
         request.nPartition = m_nPartition;
         request.dirPath = m_dirs;
         request.strName = "X";
-        const CPutResult result = trial.Put(request);
+        const CPutResult result = m_pWriter->Try(request);
         if (result.dirPath.size() == shown.size())
             shown = result.dirPath;
     }
@@ -271,7 +270,7 @@ bool CImageOutput::Finish(const CBatchResult& result)
     if (result.m_nFailed > 0)
         strReason = "a file of the run did not go in; the image is left as it was";
     else
-        strReason = VerifyWrite(m_old, m_pWriter->Bytes(), m_pWriter->Written());
+        strReason = VerifyWrite(m_pWriter->Original(), m_pWriter->Bytes(), m_pWriter->Written());
     if (!strReason.empty() && result.m_nFailed == 0)
         strReason = "the new image does not read back right (" + DecodeBKName(strReason)
                     + "); the image is left as it was";

@@ -58,7 +58,6 @@ private:
     int m_nPartition = 0;
     std::vector<std::string> m_dirs;   // the folder's names in KOI-8 as given, from the root
     std::string m_strShownDir;         // "IMAGE::" then the folder's legal names and '/'
-    std::vector<uint8_t> m_old;        // the image as read at the start
     std::unique_ptr<CImageWriter> m_pWriter;
     CDiskDate m_date;                  // the local date of the run
     std::set<std::string> m_put;       // the names put in this run: a second output under one

@@ -139,6 +139,9 @@ int main(int argc, char** argv)
         PrintUsage();
         return EXIT_USAGE;
     }
+    int nArgs = argc - optind;
+    char** args = argv + optind;
+    TakeNewImageSize(options, nArgs, args);
     const bool bStdin = NamesStandardInput(argv + optind, argc - optind);
     std::string strImage, strImagePath;
     const bool bIntoImage = !options.m_strOutputDir.empty()
@@ -146,13 +149,13 @@ int main(int argc, char** argv)
     // A command line that is wrong stops the run before any file is touched.
     if (options.m_nUsageErrors > 0 || RefuseContradictions(params, options, bStdin)
         || RefuseImageContradictions(params, options, bIntoImage)
-        || RefuseNewImageUsage(options, argc - optind))
+        || RefuseNewImageUsage(options, nArgs))
     {
         ConsoleWarning("nothing converted; see 'skrib --help'");
         return EXIT_USAGE;
     }
     if (!options.m_strMakeImage.empty())
-        return RunNewImage(options, argv[optind]);
+        return RunNewImage(options, args[0]);
     // Standard output carries data: the lines of the run are left out, as a pipe's tools do,
     // unless -v asks for them on standard error.
     const bool bPipe = options.m_bStdout || bStdin;

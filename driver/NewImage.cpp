@@ -1,7 +1,8 @@
-// driver/NewImage.cpp: --mkimage FS [--size KB] [--boot FILE] NEW.
+// driver/NewImage.cpp: --mkimage FS [SIZE | --size KB] [--boot FILE] NEW.
 #include "driver/NewImage.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -41,6 +42,31 @@ bool ReadSmallFile(const std::string& strName, std::vector<uint8_t>& bytes, std:
     return n >= 0;
 }
 } // namespace
+
+void TakeNewImageSize(CRunOptions& options, int& nArgs, char**& args)
+{
+    if (options.m_strMakeImage.empty() || nArgs != 2)
+        return;
+    const std::string strSize = args[0];
+    if (strSize.empty() || strSize.size() > 10
+        || strSize.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    const unsigned long long nKB = std::stoull(strSize);
+    if (options.m_bImageKBGiven)
+    {
+        ConsoleWarning("--mkimage: the size is given twice (" + strSize + " and --size)");
+        ++options.m_nUsageErrors;
+    }
+    else if (nKB > 0xFFFFFFFFull)
+    {
+        ConsoleWarning("--mkimage: '" + strSize + "' is not a size in KB");
+        ++options.m_nUsageErrors;
+    }
+    options.m_bImageKBGiven = true;
+    options.m_nImageKB = static_cast<uint32_t>(nKB);
+    ++args;
+    --nArgs;
+}
 
 bool RefuseNewImageUsage(const CRunOptions& options, int nArgs)
 {

@@ -2,6 +2,11 @@
 #pragma once
 #include "driver/Options.h"
 
+// --mkimage FS SIZE NEW: with two file arguments of which the first is a number, that number
+// is the size in KB (as --size gives it), and the arguments move past it. Two sizes (SIZE and
+// --size) are a usage error, counted in options.
+void TakeNewImageSize(CRunOptions& options, int& nArgs, char**& args);
+
 // True, with the reason on standard error, when the command line's --mkimage part is wrong: an
 // unknown file system, not exactly one file argument, switches of a conversion beside it, or
 // --size or --boot without it.

@@ -190,4 +190,21 @@ TEST(VerifyWrite, FindsEveryDifference)
     EXPECT_EQ(VerifyWrite(before, after, {}), "#0 NEW.TXT appeared");
     EXPECT_EQ(VerifyWrite(after, before, {}), "#0 NEW.TXT is gone");
 }
+
+// Two entries under one path (found by fuzzing: names that end at a zero byte): a write of
+// another file passes, and each of the two is still checked against its own old bytes.
+TEST(VerifyWrite, TellsEntriesOfOnePathApartByTheirOrder)
+{
+    CMkDosImage mkdos(40);
+    mkdos.AddFile("TWIN.TXT", SampleText("TWIN1", 600));   // blocks 20-21
+    mkdos.AddFile("TWIN.TXT", SampleText("TWIN2", 100));   // block 22
+    const std::vector<uint8_t> before = Vector(mkdos.Bytes());
+    CImageWriter writer(before);
+    ASSERT_EQ(writer.Put(Put("NEW.TXT", "new text")).outcome, EPutOutcome::Added);
+    const std::vector<uint8_t> after = writer.Bytes();
+    EXPECT_EQ(VerifyWrite(before, after, writer.Written()), "");
+    std::vector<uint8_t> bad = after;
+    bad[22 * 512 + 5] ^= 1;   // the second TWIN.TXT
+    EXPECT_EQ(VerifyWrite(before, bad, writer.Written()), "#0 TWIN.TXT changed");
+}
 } // namespace

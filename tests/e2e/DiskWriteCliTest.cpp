@@ -351,6 +351,11 @@ TEST(DiskMakeImage, SizeAndBootBlock)
     ASSERT_EQ(made.nStatus, 0) << made.strStderr;
     EXPECT_EQ(made.files.at("new.bkd").size(), 400u * 1024);
     EXPECT_EQ(made.files.at("new.bkd").substr(0, strBoot.size()), strBoot);
+    // The size may also stand between the file system and the name.
+    const CRunResult sized = RunSkrib("--mkimage andos 400 new.bkd", {});
+    ASSERT_EQ(sized.nStatus, 0) << sized.strStderr;
+    EXPECT_EQ(sized.files.at("new.bkd").size(), 400u * 1024);
+    EXPECT_EQ(sized.files.count("400"), 0u);
 }
 
 struct CMakeRefusedCase
@@ -375,6 +380,8 @@ const CMakeRefusedCase g_MakeRefused[] =
      "skrib: --size and --boot go with --mkimage\nskrib: nothing converted; see 'skrib --help'\n", 2},
     {"SizeNotANumber", "--mkimage mkdos --size 8x0 new.bkd",
      "skrib: --size: '8x0' is not a size in KB\nskrib: nothing converted; see 'skrib --help'\n", 2},
+    {"TwoSizes", "--mkimage mkdos 400 --size 400 new.bkd",
+     "skrib: --mkimage: the size is given twice (400 and --size)\nskrib: nothing converted; see 'skrib --help'\n", 2},
     {"MissingBootFile", "--mkimage mkdos --boot nothere.bin new.bkd",
      "skrib: nothere.bin: No such file or directory\n", 1},
 };
