@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include "io/SystemCalls.h"
+#include "streams/Console.h"
 
 const char g_szNotDiskImage[] = "not a BK disk image (no MK-DOS, CSIDOS or ANDOS catalog found)";
 
@@ -91,7 +92,10 @@ const std::string& CImageFiles::ImageOf(const CFileName& strName) const
 std::vector<uint8_t> CImageFiles::Read(const CFileName& strName) const
 {
     const CNamed& named = m_names.at(strName);
-    return named.pImage->ReadEntry(*named.pEntry->pVolume, named.pEntry->pVolume->catalog.entries[named.pEntry->nEntry]);
+    const CDiskEntry& entry = named.pEntry->pVolume->catalog.entries[named.pEntry->nEntry];
+    for (const char* szWarning : WarningTexts(entry.nWarnings))
+        ConsoleReason(strName.c_str(), szWarning);
+    return named.pImage->ReadEntry(*named.pEntry->pVolume, entry);
 }
 
 CFileName ImageOutputBase(const std::string& strImage, const CListedEntry& entry,

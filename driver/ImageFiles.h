@@ -34,7 +34,9 @@ public:
 
     // The entry of a name that Expand gave, or null for any other name.
     const CListedEntry* Find(const CFileName& strName) const;
-    // The image an entry of Find lies in, and the bytes of that entry as far as it holds them.
+    // The image an entry of Find lies in, and the bytes of that entry as far as it holds them;
+    // what the listing warns about the entry ("points past the end of the image", ...) goes to
+    // standard error as it does there, so that a file read short is never read short unsaid.
     const std::string& ImageOf(const CFileName& strName) const;
     std::vector<uint8_t> Read(const CFileName& strName) const;
 
