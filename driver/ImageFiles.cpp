@@ -71,7 +71,7 @@ CFileList CImageFiles::Expand(const std::string& strImage, const std::string& st
         const CFileName strName = strImage + "::" + entry.strArgPath;
         list.m_bMatched = true;
         list.m_Files.push_back(strName);
-        m_names[strName] = {strImage, &m_images[strImage]->image, &entry};
+        m_names[strName] = {strImage, &m_images[strImage]->image, &entry, m_images[strImage]->bKinds};
     }
     if (strPattern.empty())
         list.m_bMatched = true;   // an image without texts: nothing to do, nothing missing
@@ -82,6 +82,16 @@ const CListedEntry* CImageFiles::Find(const CFileName& strName) const
 {
     const auto it = m_names.find(strName);
     return it == m_names.end() ? nullptr : it->second.pEntry;
+}
+
+bool CImageFiles::KnownFormat(const CFileName& strName, EBKFormat& nFormat) const
+{
+    const auto it = m_names.find(strName);
+    if (it == m_names.end() || !it->second.bKind)
+        return false;
+    const EEntryKind nKind = it->second.pEntry->nKind;
+    nFormat = nKind == KIND_VORTEX ? BK_VORTEX : nKind == KIND_EDASP ? BK_EDASP : BK_NOT_EDITOR;
+    return true;
 }
 
 const std::string& CImageFiles::ImageOf(const CFileName& strName) const
