@@ -5,7 +5,9 @@
 #   - `skrib --list IMAGE`, beside `skrib -V` (the start of the process alone: loading, the
 #     locale);
 #   - `skrib -iv -o8 IMAGE::` (every text converted from inside the image) against
-#     `skrib -iv -o8 FILES` over the same files extracted, alternated in one run.
+#     `skrib -iv -o8 FILES` over the same files extracted, alternated in one run; IMAGE:: alone
+#     reads every file's kind to pick the texts, which FILES named by the user need not;
+#   - the same pair under -ia, where both runs tell each file's format from its bytes.
 # Usage: bench/disk_images.sh SKRIB_BINARY [RUNS]
 # Needs g++, man, col and iconv (`apt-get install manpages-ru` brings the pages).
 set -euo pipefail
@@ -43,6 +45,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 ms() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e6 }'; }
 
 list_times=() ; start_times=() ; image_times=() ; file_times=() ; ratios=()
+auto_image_times=() ; auto_file_times=() ; auto_ratios=()
 for ((i = 0; i < RUNS; i++)); do
     t0=$(now); "$SKRIB" -V > /dev/null; t1=$(now)
     start_times+=($((t1 - t0)))
@@ -55,6 +58,14 @@ for ((i = 0; i < RUNS; i++)); do
     image_times+=($((t1 - t0)))
     file_times+=($((t3 - t2)))
     ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t3 - t2)) 'BEGIN { printf "%.3f", a / b }')")
+    rm -rf "$WORK/disk"
+    t0=$(now); "$SKRIB" -q -ia -o8 "$WORK/disk.bkd::" > /dev/null; t1=$(now)
+    (cd "$WORK/texts" && rm -f ./*.txt)
+    t2=$(now); (cd "$WORK/texts" && "$SKRIB" -q -ia -o8 ./*.vxt > /dev/null); t3=$(now)
+    (cd "$WORK/texts" && rm -f ./*.txt)
+    auto_image_times+=($((t1 - t0)))
+    auto_file_times+=($((t3 - t2)))
+    auto_ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t3 - t2)) 'BEGIN { printf "%.3f", a / b }')")
 done
 echo "# BK disk images: $count Vortex texts, $total bytes, in an 800 KB MK-DOS image; $RUNS runs"
 echo
@@ -65,3 +76,6 @@ echo "| \`--list\` (whole process) | $(ms "$(printf '%s\n' "${list_times[@]}" | 
 echo "| every text converted from inside the image | $(ms "$(printf '%s\n' "${image_times[@]}" | median)") ms |"
 echo "| the same texts converted from extracted files | $(ms "$(printf '%s\n' "${file_times[@]}" | median)") ms |"
 echo "| image / extracted, median of per-pair ratios | $(printf '%s\n' "${ratios[@]}" | median) |"
+echo "| under -ia: every text from inside the image | $(ms "$(printf '%s\n' "${auto_image_times[@]}" | median)") ms |"
+echo "| under -ia: the same texts from extracted files | $(ms "$(printf '%s\n' "${auto_file_times[@]}" | median)") ms |"
+echo "| under -ia: image / extracted, median of per-pair ratios | $(printf '%s\n' "${auto_ratios[@]}" | median) |"

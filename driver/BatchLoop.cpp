@@ -174,6 +174,7 @@ EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord&
     {
         std::string strReason;
         route.nInputFd = OpenImageFile(params, options, images, strReason);
+        route.bFormatKnown = images.KnownFormat(strName, route.nFormat);
         if (route.nInputFd < 0)
         {
             ConsolePrint(g_szMsgCannotOpen, strName.c_str());

@@ -71,7 +71,8 @@ const CMode* ChooseReader(const CConvParams& params, const CFileRoute& route)
     const CMode* pIn = FindMode(params.m_chInMode);
     if (pIn->m_chLetter != 'A')
         return pIn;
-    const uint16_t chEditor = ReaderModeOf(ClassifyInput(params.m_strInName, route.nInputFd));
+    const uint16_t chEditor = ReaderModeOf(route.bFormatKnown ? route.nFormat
+                                                              : ClassifyInput(params.m_strInName, route.nInputFd));
     if (chEditor == 0)
         return pIn;
     pIn = FindMode(chEditor);

@@ -1,6 +1,7 @@
 // driver/ConvertFile.h: one file's conversion: its reader, its writer and the output mode's
 // converter.
 #pragma once
+#include "detect/BKFormatClassifier.h"
 #include "driver/Modes.h"
 #include "driver/Outcome.h"
 #include "streams/WinFile.h"
@@ -14,6 +15,8 @@ struct CFileRoute
                                   // image), not a file under the output's name
     bool bInPlace = false;        // the output replaces the input it is read from
     bool bStrict = false;         // a file that loses a character fails; its old output stays
+    bool bFormatKnown = false;    // under input mode A: nFormat is the BK-format verdict on the
+    EBKFormat nFormat = BK_NOT_EDITOR;   // input's bytes already (a listed kind of an image's file)
     CTextForm form;               // of a Windows text output
 };
 

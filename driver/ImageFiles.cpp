@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include "io/SystemCalls.h"
+#include "streams/Console.h"
 
 const char g_szNotDiskImage[] = "not a BK disk image (no MK-DOS, CSIDOS or ANDOS catalog found)";
 
@@ -70,7 +71,7 @@ CFileList CImageFiles::Expand(const std::string& strImage, const std::string& st
         const CFileName strName = strImage + "::" + entry.strArgPath;
         list.m_bMatched = true;
         list.m_Files.push_back(strName);
-        m_names[strName] = {strImage, &m_images[strImage]->image, &entry};
+        m_names[strName] = {strImage, &m_images[strImage]->image, &entry, m_images[strImage]->bKinds};
     }
     if (strPattern.empty())
         list.m_bMatched = true;   // an image without texts: nothing to do, nothing missing
@@ -83,6 +84,16 @@ const CListedEntry* CImageFiles::Find(const CFileName& strName) const
     return it == m_names.end() ? nullptr : it->second.pEntry;
 }
 
+bool CImageFiles::KnownFormat(const CFileName& strName, EBKFormat& nFormat) const
+{
+    const auto it = m_names.find(strName);
+    if (it == m_names.end() || !it->second.bKind)
+        return false;
+    const EEntryKind nKind = it->second.pEntry->nKind;
+    nFormat = nKind == KIND_VORTEX ? BK_VORTEX : nKind == KIND_EDASP ? BK_EDASP : BK_NOT_EDITOR;
+    return true;
+}
+
 const std::string& CImageFiles::ImageOf(const CFileName& strName) const
 {
     return m_names.at(strName).strImage;
@@ -91,7 +102,10 @@ const std::string& CImageFiles::ImageOf(const CFileName& strName) const
 std::vector<uint8_t> CImageFiles::Read(const CFileName& strName) const
 {
     const CNamed& named = m_names.at(strName);
-    return named.pImage->ReadEntry(*named.pEntry->pVolume, named.pEntry->pVolume->catalog.entries[named.pEntry->nEntry]);
+    const CDiskEntry& entry = named.pEntry->pVolume->catalog.entries[named.pEntry->nEntry];
+    for (const char* szWarning : WarningTexts(entry.nWarnings))
+        ConsoleReason(strName.c_str(), szWarning);
+    return named.pImage->ReadEntry(*named.pEntry->pVolume, entry);
 }
 
 CFileName ImageOutputBase(const std::string& strImage, const CListedEntry& entry,

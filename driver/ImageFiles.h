@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "detect/BKFormatClassifier.h"
 #include "disk/DiskImage.h"
 #include "driver/FileList.h"
 #include "driver/ImageCatalog.h"
@@ -34,7 +35,12 @@ public:
 
     // The entry of a name that Expand gave, or null for any other name.
     const CListedEntry* Find(const CFileName& strName) const;
-    // The image an entry of Find lies in, and the bytes of that entry as far as it holds them.
+    // The BK-format verdict on the bytes of such an entry when its kind has been read (a listing,
+    // IMAGE:: alone), so that -ia need not classify them again; false when it has not.
+    bool KnownFormat(const CFileName& strName, EBKFormat& nFormat) const;
+    // The image an entry of Find lies in, and the bytes of that entry as far as it holds them;
+    // what the listing warns about the entry ("points past the end of the image", ...) goes to
+    // standard error as it does there, so that a file read short is never read short unsaid.
     const std::string& ImageOf(const CFileName& strName) const;
     std::vector<uint8_t> Read(const CFileName& strName) const;
 
@@ -50,6 +56,7 @@ private:
         std::string strImage;
         const CDiskImage* pImage;
         const CListedEntry* pEntry;
+        bool bKind;               // pEntry->nKind has been read from its bytes
     };
     std::map<std::string, std::unique_ptr<CLoaded>> m_images;
     std::map<CFileName, CNamed> m_names;

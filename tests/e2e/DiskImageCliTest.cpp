@@ -2,6 +2,7 @@
 // through IMAGE::PATH arguments, on synthetic images of each file system.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "e2e/CliHarness.h"
@@ -322,4 +323,171 @@ TEST(DiskImageConvert, FolderNameWithColons)
     EXPECT_EQ(result.nStatus, 0);
     EXPECT_EQ(result.files.count("x::y/g/TOLKIEN.txt"), 1u) << result.strStdout << result.strStderr;
 }
+} // namespace
+
+namespace {
+// One run over one image of each file system and case: exact standard output (after the
+// banner for a conversion), standard error and every file written.
+struct CImageRunCase
+{
+    const char* szName;
+    std::function<std::string()> build;
+    std::string strArgs;          // the image is "x" plus the extension in strImage
+    std::string strImage;
+    std::string strStdout;
+    std::string strStderr;
+    std::function<CFileMap()> outputs;   // besides the image
+};
+
+void PrintTo(const CImageRunCase& c, std::ostream* os) { *os << c.szName; }
+
+const std::string g_strCp866Line = "Автоопределение кодировки: OEM CP-866, преобразование будет из: OEM CP-866\n";
+const std::string g_strVortexLine = "Автоопределение кодировки: KOI8R, преобразование будет из: Vortex\n";
+const std::string g_strEdaspLine = "Автоопределение кодировки: KOI8R, преобразование будет из: Edasp\n";
+
+// AO-DOS writes a directory without the 0x7F mark; a KOI-8 name keeps its letters and loses
+// its trailing blanks.
+std::string AoDosFloppy()
+{
+    CMkDosImage image(60);
+    image.SetWriter(CMkDosImage::AODOS);
+    const uint8_t nDir = image.AddAoDosDir("\xf4\xe5\xeb\xf3\xf4\xf9");   // ТЕКСТЫ
+    image.AddFile("\xf4\xef\xec\xeb\xe9\xee.VXT   ", g_strVortex, 030000, nDir);   // ТОЛКИН.VXT
+    image.AddFile("PROG.BIN", g_strData, 01000);
+    return image.Bytes();
+}
+
+std::string CsidosFloppy()
+{
+    CCsidosImage image(40);
+    const uint8_t nDir = image.AddDir("TEXTS");
+    const uint8_t nSub = image.AddDir("OLD", nDir);
+    image.AddFile("STORY", "VXT", g_strVortex, 030000, nDir);
+    image.Delete(image.AddFile("GONE", "TXT", g_strText));
+    image.AddFile("NOTES", "EDP", g_strEdasp, 01000, nSub);
+    return image.Bytes();
+}
+
+// ANDOS keeps a '/' in a name (real disks hold "AMIGA1/2.OVL"); a deleted record is skipped.
+std::string AndosFloppy()
+{
+    CAndosImage image(200, 4);
+    image.Delete(image.AddFile("GONE", "VXT", g_strVortex, 030000));
+    image.AddFile("AMIGA1/2", "OVL", g_strText, 01000);
+    const int nDir = image.AddDir("DOCS");
+    image.AddFile("BIG", "TXT", std::string(67571, 'z'), 01000, nDir);   // 33 clusters
+    return image.Bytes();
+}
+
+// Partition 0 MK-DOS, partition 1 ANDOS.
+std::string MixedHardDisk()
+{
+    CMkDosImage first(50);
+    const uint8_t nDir = first.AddDir("DOCS");
+    first.AddFile("README.VXT", g_strVortex, 030000, nDir);
+    CAndosImage second(64, 4);
+    second.AddFile("TWO", "EDP", g_strEdasp, 01000);
+    CHdiImage hdi(4, 2, 32);
+    hdi.AddPartition(1, 50, first.Bytes());
+    hdi.AddPartition(3, 64, second.Bytes());
+    return hdi.Bytes();
+}
+
+// The second file wholly past the cut, the first cut inside its bytes.
+std::string CutFloppy()
+{
+    CMkDosImage image(400);
+    image.AddFile("CUT.TXT", std::string(700, 'y'), 01000);   // blocks 20-21
+    image.AddFile("GONE.VXT", g_strVortex, 030000);           // block 22
+    image.SetImageSize(20 * 512 + 300);
+    return image.Bytes();
+}
+
+// A length word larger than the one block the record holds: the size is the block.
+std::string OverlongFloppy()
+{
+    CMkDosImage image(40);
+    const size_t nOver = image.AddFile("OVER.TXT", std::string(512, 'w'), 01000);
+    image.Record(nOver).nLength = 5000;
+    return image.Bytes();
+}
+
+std::string Size(const std::string& str) { return std::to_string(str.size()); }
+
+const CImageRunCase g_ImageRuns[] =
+{
+    {"AoDosList", AoDosFloppy, "--list x.bkd", ".bkd",
+     "x.bkd: MK-DOS\nТЕКСТЫ\t0\t000000\tdir\nТЕКСТЫ/ТОЛКИН.VXT\t" + Size(g_strVortex) + "\t030000\tVortex\n"
+     "PROG.BIN\t" + Size(g_strData) + "\t001000\tdata\n", "", [] { return CFileMap{}; }},
+    {"AoDosEveryText", AoDosFloppy, "-ia -o8 --unix x.bkd::", ".bkd",
+     "x.bkd::ТЕКСТЫ/ТОЛКИН.VXT -> x/ТЕКСТЫ/ТОЛКИН.txt\n" + g_strVortexLine + Done(1), "",
+     [] { return CFileMap{{"x/ТЕКСТЫ/ТОЛКИН.txt", ConvertedAlone("-iv -o8 --unix", g_strVortex)}}; }},
+    {"CsidosList", CsidosFloppy, "--list x.bkd", ".bkd",
+     "x.bkd: CSIDOS\nTEXTS\t0\t000000\tdir\nTEXTS/OLD\t0\t000000\tdir\n"
+     "TEXTS/STORY.VXT\t" + Size(g_strVortex) + "\t030000\tVortex\n"
+     "TEXTS/OLD/NOTES.EDP\t" + Size(g_strEdasp) + "\t001000\tEdasp\n", "", [] { return CFileMap{}; }},
+    {"CsidosEveryText", CsidosFloppy, "-ia -ow x.bkd::", ".bkd",
+     "x.bkd::TEXTS/STORY.VXT -> x/TEXTS/STORY.txt\n" + g_strVortexLine +
+     "x.bkd::TEXTS/OLD/NOTES.EDP -> x/TEXTS/OLD/NOTES.txt\n" + g_strEdaspLine + Done(2), "",
+     [] { return CFileMap{{"x/TEXTS/STORY.txt", ConvertedAlone("-iv -ow", g_strVortex)},
+                          {"x/TEXTS/OLD/NOTES.txt", ConvertedAlone("-ie -ow", g_strEdasp)}}; }},
+    {"AndosList", AndosFloppy, "--list x.img", ".img",
+     "x.img: ANDOS\nAMIGA1%2F2.OVL\t" + Size(g_strText) + "\t001000\ttext\nDOCS\t0\t000000\tdir\n"
+     "DOCS/BIG.TXT\t67571\t001000\ttext\n", "", [] { return CFileMap{}; }},
+    {"AndosEveryText", AndosFloppy, "-ia -o8 --unix x.img::", ".img",
+     "x.img::AMIGA1%2F2.OVL -> x/AMIGA1%2F2.txt\n" + g_strCp866Line +
+     "x.img::DOCS/BIG.TXT -> x/DOCS/BIG.TXT.txt\n" + g_strCp866Line + Done(2), "",
+     [] { return CFileMap{{"x/AMIGA1%2F2.txt", ConvertedAlone("-ia -o8 --unix", g_strText)},
+                          {"x/DOCS/BIG.TXT.txt", std::string(67571, 'z')}}; }},
+    {"MixedHardDiskList", MixedHardDisk, "--list x.hdi", ".hdi",
+     "x.hdi#0: MK-DOS\nDOCS\t0\t000000\tdir\nDOCS/README.VXT\t" + Size(g_strVortex) + "\t030000\tVortex\n"
+     "x.hdi#1: ANDOS\nTWO.EDP\t" + Size(g_strEdasp) + "\t001000\tEdasp\n", "", [] { return CFileMap{}; }},
+    {"MixedHardDiskEveryText", MixedHardDisk, "-ia -ok x.hdi::", ".hdi",
+     "x.hdi::0/DOCS/README.VXT -> x/0/DOCS/README.txt\n" + g_strVortexLine +
+     "x.hdi::1/TWO.EDP -> x/1/TWO.txt\n" + g_strEdaspLine + Done(2), "",
+     [] { return CFileMap{{"x/0/DOCS/README.txt", ConvertedAlone("-iv -ok", g_strVortex)},
+                          {"x/1/TWO.txt", ConvertedAlone("-ie -ok", g_strEdasp)}}; }},
+    {"MixedHardDiskMask", MixedHardDisk, "-iv -ok 'x.hdi::0/DOCS/*.VXT'", ".hdi",
+     "x.hdi::0/DOCS/README.VXT -> x/0/DOCS/README.txt\n" + Done(1), "",
+     [] { return CFileMap{{"x/0/DOCS/README.txt", ConvertedAlone("-iv -ok", g_strVortex)}}; }},
+    {"CutList", CutFloppy, "--list x.bkd", ".bkd",
+     "x.bkd: MK-DOS\nCUT.TXT\t700\t001000\ttext\nGONE.VXT\t" + Size(g_strVortex) + "\t030000\tdata\n",
+     "skrib: x.bkd::CUT.TXT: points past the end of the image\n"
+     "skrib: x.bkd::GONE.VXT: points past the end of the image\n", [] { return CFileMap{}; }},
+    {"CutEveryTextGivesWhatItHolds", CutFloppy, "-ia -o8 --unix x.bkd::", ".bkd",
+     "x.bkd::CUT.TXT -> x/CUT.TXT.txt\n" + g_strCp866Line + Done(1),
+     "skrib: x.bkd::CUT.TXT: points past the end of the image\n",
+     [] { return CFileMap{{"x/CUT.TXT.txt", std::string(300, 'y')}}; }},
+    {"CutPathPastTheEndIsEmptyAndSaid", CutFloppy, "-iv -ow x.bkd::GONE.VXT", ".bkd",
+     "x.bkd::GONE.VXT -> x/GONE.txt\n" + Done(1),
+     "skrib: x.bkd::GONE.VXT: points past the end of the image\n",
+     [] { return CFileMap{{"x/GONE.txt", ""}}; }},
+    {"OverlongList", OverlongFloppy, "--list x.bkd", ".bkd",
+     "x.bkd: MK-DOS\nOVER.TXT\t512\t001000\ttext\n",
+     "skrib: x.bkd::OVER.TXT: claims more bytes than its blocks hold\n", [] { return CFileMap{}; }},
+    {"OverlongGivesItsBlock", OverlongFloppy, "-ik -o8 --unix -c x.bkd::OVER.TXT", ".bkd",
+     std::string(512, 'w'), "skrib: x.bkd::OVER.TXT: claims more bytes than its blocks hold\n",
+     [] { return CFileMap{}; }},
+};
+
+class DiskImageRunTest : public testing::TestWithParam<CImageRunCase> {};
+
+TEST_P(DiskImageRunTest, PrintsAndWritesExactly)
+{
+    const CImageRunCase& c = GetParam();
+    const std::string strImage = c.build();
+    const std::string strImageName = "x" + c.strImage;
+    const CRunResult result = RunSkrib(c.strArgs, {{strImageName, strImage}});
+    EXPECT_EQ(result.nStatus, 0);
+    const bool bList = c.strArgs.rfind("--list", 0) == 0;
+    const bool bBanner = !bList && c.strArgs.find(" -c ") == std::string::npos;
+    EXPECT_EQ(bBanner ? result.strStdout.substr(result.strStdout.find('\n') + 1) : result.strStdout, c.strStdout);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+    CFileMap expected = c.outputs();
+    expected[strImageName] = strImage;   // only read
+    EXPECT_EQ(result.files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, DiskImageRunTest, testing::ValuesIn(g_ImageRuns),
+                         [](const auto& info) { return std::string(info.param.szName); });
 } // namespace
