@@ -23,7 +23,8 @@
 # (set manlayout), in both corpora: prose has its blanks squeezed, so the Edasp writer has no
 # blank run to write in most of it, and such a file is plain BK text byte for byte.
 # Prints Markdown tables: the share recognised per set, layout and size, the smallest size
-# from which on 99.5% hold, and the PC texts taken for BK files.
+# from which on 99.5% hold, the PC texts taken for BK files, and how many whole bare Edasp
+# files -ia converts as -ie does.
 #
 # Usage: bench/bk_format_accuracy.sh SKRIB_BINARY [MAX_PAGES]
 #   SKRIB_BINARY  runs as `SKRIB_BINARY --detect -- FILES` and prints "FILE: VERDICT" lines.
@@ -292,6 +293,25 @@ awk -F'\t' -v SIZES="${SIZES[*]}" -v SETS="${SETS[*]}" -v LAYOUTS="${LAYOUTS[*]}
         if (missList != "") { print ""; print "Some BK files missed (up to 3 per layout and size):"; print ""
                               print "| layout | size | file | verdict |"; print "|---|---|---|---|"; printf "%s", missList }
     }' "$WORK/runs.tsv" "$WORK/verdicts.tsv"
+# 6. The bare Edasp layout, whole files: whether -ia -o8 writes what -ie -o8 writes. A file read
+#    as KOI8R has tab width 4, the Edasp reader's is 8: they differ where a file holds tab bytes.
+echo
+echo "## Bare Edasp files, whole: \`-ia -o8\` output byte-equal to \`-ie -o8\` output"
+echo
+echo "| set | equal | of the files with a blank run | of those without |"
+echo "|---|---|---|---|"
+for set in "${SETS[@]}"; do
+    for m in a e; do
+        rm -rf "$WORK/same-$m" && cp -r "$WORK/bk/$set/edasp/whole" "$WORK/same-$m"
+        (cd "$WORK/same-$m" && "$SKRIB" -q -i$m -o8 -- *.bk > /dev/null 2>&1) || true
+    done
+    for f in "$WORK/same-e"/*.bk; do
+        name=$(basename "$f" .bk)
+        same=0; cmp -s "$WORK/same-a/$name.txt" "$WORK/same-e/$name.txt" && same=1
+        echo "$same $(awk -F'\t' -v s="$set" -v n="$name" '$1 == s && $2 == "whole" && $3 == n { print $4 }' "$WORK/runs.tsv")"
+    done | awk -v set="$set" '{ n[$2]++; eq[$2] += $1; all++; alleq += $1 }
+        END { printf "| %s | %d of %d | %d of %d | %d of %d |\n", set, alleq, all, eq[1], n[1], eq[0], n[0] }'
+done
 echo
 echo "Run time: $(( $(date +%s) - START )) s."
 if [ -n "${BASELINE:-}" ]; then

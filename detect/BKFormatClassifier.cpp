@@ -5,6 +5,7 @@
 namespace {
 constexpr uint64_t TAPE_HEAD = 4;            // load address and length, little-endian words
 constexpr unsigned EDITOR_HEADER = 0x0C40;   // 40 0C: the next word is where the text starts
+constexpr uint64_t SINGLE_RUN_LETTERS = 32;  // small letters that make a text Russian in the BK set
 
 unsigned WordAt(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
 bool IsRunByte(uint8_t b) { return b >= 1 && b <= 8; }
@@ -85,7 +86,7 @@ void CBKFormatClassifier::Examine(const uint8_t* p, size_t nSize)
     if (nSize == 0)
         return;
     const uint64_t nFirst = m_nRaw;
-    uint64_t nSpace = 0, nLineFeed = 0;
+    uint64_t nSpace = 0, nLineFeed = 0, nSmall = 0, nCapital = 0, nGraphic = 0;
     size_t i = 0;
     while (i < nSize)
     {
@@ -94,6 +95,9 @@ void CBKFormatClassifier::Examine(const uint8_t* p, size_t nSize)
             for (; i < nSize; ++i)
             {
                 const uint8_t b = p[i];
+                nSmall += (b & 0xE0) == 0xC0;
+                nCapital += b >= 0xE0;
+                nGraphic += (b & 0xE0) == 0xA0;
                 if (IsPlainCharacter(b))
                     continue;
                 if (b == 0x20)
@@ -111,6 +115,9 @@ void CBKFormatClassifier::Examine(const uint8_t* p, size_t nSize)
     }
     m_nSpace += nSpace;
     m_nLineFeed += nLineFeed;
+    m_nSmall += nSmall;
+    m_nCapital += nCapital;
+    m_nGraphic += nGraphic;
     m_nRaw = nFirst + nSize;
     m_nText += nSize;
     m_nOdd += (m_nRaw + 1) / 2 - (nFirst + 1) / 2;   // odd offsets in [nFirst, m_nRaw)
@@ -126,6 +133,12 @@ void CBKFormatClassifier::Examine(const uint8_t* p, size_t nSize)
 // A byte that is no character, or one of 80..9F, at the file offset nRaw after nPrevious.
 void CBKFormatClassifier::ExamineByte(uint8_t b, uint64_t nRaw, uint8_t nPrevious)
 {
+    if (b >= 0xA0)   // a character after a run, which Examine's loop did not count
+    {
+        m_nSmall += (b & 0xE0) == 0xC0;
+        m_nCapital += b >= 0xE0;
+        m_nGraphic += (b & 0xE0) == 0xA0;
+    }
     if (nRaw & 1)
         m_nOddZeroOr4 += b == 0 || b == 4;
     else
@@ -169,7 +182,9 @@ void CBKFormatClassifier::EndRun(uint8_t nNext)
     const bool bLoose = nNext < 0x10 || m_nBeforeRun == 0x09;
     m_nLooseRuns += bLoose;
     ++m_nRuns;
-    m_nEdaspRuns += m_bRunAllSevens && m_nRunLast <= 7 && (m_nRunLength >= 2 || m_nRunLast >= 2);
+    const bool bEdasp = m_bRunAllSevens && m_nRunLast <= 7 && (m_nRunLength >= 2 || m_nRunLast >= 2);
+    m_nEdaspRuns += bEdasp;
+    m_nLongEdaspRuns += bEdasp && m_nRunLength >= 2;
     m_nRunLength = 0;
     m_bRunAllSevens = true;
 }
@@ -181,14 +196,40 @@ void CBKFormatClassifier::EndRunAtEnd()
         EndRun(0x21);
 }
 
-// After QUICK_TEXT_BYTES, text without a blank-run byte or a 00 is let go, and so is text that
-// the exclusions already reject; a BK editor file shows itself well before that.
+// After QUICK_TEXT_BYTES, text without a blank-run byte or a 00 is let go unless it may still
+// be Edasp of this tool's layout, whose first run may lie far into the file; so is text that
+// the exclusions already reject. Text read on for a run is let go at the end of the block in
+// which it stops looking like Edasp (a CR, a control code, 80..9F or 1251's letters turn up).
 void CBKFormatClassifier::CheckQuickExit()
 {
     if (m_nText >= MAX_TEXT_BYTES)
         m_bDone = true;
-    else if (m_nText == QUICK_TEXT_BYTES)
-        m_bDone = (m_nRuns == 0 && m_nRunLength == 0 && m_nZero == 0) || IsExcluded();
+    else if (m_nText >= QUICK_TEXT_BYTES)
+        m_bDone = (m_nRuns == 0 && m_nRunLength == 0 && m_nZero == 0 && !MayBeEdaspSoFar()) || IsExcluded();
+}
+
+// Text that is Edasp of this tool's layout so far, but for its runs: line feeds and no CR, no
+// 00, literal spaces, none of the bytes that the exclusions count, and its letters where the
+// BK set has them (small letters C0..DF at least as many as capitals E0..FF; 1251 has them the
+// other way round, 866 its small letters in A0..AF and E0..EF), or no letters beyond ASCII.
+bool CBKFormatClassifier::MayBeEdaspSoFar() const
+{
+    return m_nLineFeed > 0 && m_nReturn == 0 && m_nZero == 0 && m_nSpace > 0 && m_nForeign == 0
+        && m_nSmall >= m_nCapital;
+}
+
+// A single run of Edasp's shape, in front of a character, in text that is Edasp so far and
+// holds nothing of A0..BF, whose small letters outnumber its capitals four times (or that has
+// no letters beyond ASCII, when the run is of two bytes or more): Russian text in the BK set.
+// A single byte 02..07 is what the encoding detector, which reads the same text as KOI8R,
+// also takes for as many blanks; the Edasp reader differs from it only in the tab width. A run
+// 07 .. 07 then 01..07 that adds up is Edasp's alone.
+bool CBKFormatClassifier::IsSingleRunEdasp() const
+{
+    if (m_nRuns != 1 || m_nEdaspRuns != 1 || m_nLooseRuns != 0 || !MayBeEdaspSoFar() || m_nGraphic != 0
+        || m_nSmall < 4 * m_nCapital)
+        return false;
+    return m_nSmall >= SINGLE_RUN_LETTERS || (m_nLongEdaspRuns == 1 && m_nSmall + m_nCapital == 0);
 }
 
 // What no BK editor file holds: UTF-16's high bytes at every other offset (00 for ASCII, 04
@@ -212,6 +253,8 @@ bool CBKFormatClassifier::IsExcluded() const
 //  Edasp     (this tool's layout) 2+ runs, all of Edasp's shape and each in front of a
 //            character, literal spaces, and hardly a 00 (1 for 8 line feeds): stray control
 //            bytes in PC text (a bell at a line end, a lone 01) are not runs of that kind;
+//  Edasp     (this tool's layout, one run) the single run in Russian text of the BK set, or a
+//            run of 07 .. 07 shape in text without letters beyond ASCII (IsSingleRunEdasp);
 //  Edasp     (real disks) line ends 00, two or more, or one that ends the whole file (before
 //            its padding), hardly a 0A (1 in 8), and runs rare beside the literal spaces. The
 //            00s are counted by groups, an empty line's pair as one: a text with 0A line ends
@@ -231,6 +274,8 @@ EBKFormat CBKFormatClassifier::Classify() const
         return BK_VORTEX;
     if (m_nRuns >= 2 && nVortexRuns == 0 && m_nLooseRuns == 0 && m_nZeroGroups * 8 <= m_nLineFeed
         && m_nSpace > 0)
+        return BK_EDASP;
+    if (IsSingleRunEdasp())
         return BK_EDASP;
     const bool bEndsWithZero = m_nRaw >= m_nFileSize && m_nText < MAX_TEXT_BYTES && m_nLastNotPad == 0;
     if ((m_nZeroGroups >= 2 || (m_nZeroGroups == 1 && bEndsWithZero)) && m_nLineFeed * 8 <= m_nZeroGroups

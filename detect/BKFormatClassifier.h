@@ -43,6 +43,8 @@ private:
     void EndRunAtEnd();
     void CheckQuickExit();
     bool IsExcluded() const;
+    bool MayBeEdaspSoFar() const;
+    bool IsSingleRunEdasp() const;
     EBKFormat Classify() const;
 
     uint64_t m_nFileSize;
@@ -60,9 +62,13 @@ private:
     uint64_t m_nLineFeed = 0;         // 0A: Vortex hard line end, Edasp line end of this tool
     uint64_t m_nReturn = 0;           // 0D: no BK editor writes it; PC line ends
     uint64_t m_nSpace = 0;            // 20: literal blanks (Edasp, PC text)
+    uint64_t m_nSmall = 0;            // C0..DF: small letters in the BK set and KOI8-R, capitals in 1251
+    uint64_t m_nCapital = 0;          // E0..FF: capitals in the BK set and KOI8-R, small letters in 1251
+    uint64_t m_nGraphic = 0;          // A0..BF: BK pseudographics; 866 small letters, KOI8-R's Ё
     uint64_t m_nForeign = 0;          // 0E, 0F, 1E, 1F, 80..9F: no BK text holds them
     uint64_t m_nRuns = 0;             // sequences of bytes 01..08 (blank runs)
     uint64_t m_nEdaspRuns = 0;        // ... of the shape Edasp writes: 7s, then a last 1..7; not a lone 1
+    uint64_t m_nLongEdaspRuns = 0;    // ... of two bytes or more (07 .. 07 01..07)
     uint64_t m_nLooseRuns = 0;        // ... before a line end, a tab or padding, or after a tab
     uint64_t m_nOdd = 0;              // text bytes at odd offsets of the file
     uint64_t m_nOddZeroOr4 = 0;       // ... that are 00 or 04: UTF-16LE's high bytes of ASCII and Cyrillic

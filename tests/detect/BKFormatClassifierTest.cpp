@@ -22,6 +22,13 @@ const char* const g_a1251Words[] = {"\xF2\xE5\xEA\xF1\xF2", "\xF1\xF2\xF0\xEE\xE
 const char* const g_a866Words[] = {"\xE2\xA5\xAA\xE1\xE2", "\xE1\xE2\xE0\xAE\xAA\xA0", "\xAC\xA8\xE0",
                                    "\x82\x88\x8D\x97\x85\x91\x92\x85\x90", "\xA4\xA0", "\xAD\xA5\xE2"};
 const char* const g_aUtf8Words[] = {"текст", "строка", "мир", "ВИНЧЕСТЕР", "да", "нет"};
+// Words of small letters only, as most of a Russian text is: текст, строка, мир, слово, да,
+// нет; in the BK set and in 1251. And English words, ASCII.
+const char* const g_aBKSmallWords[] = {"\xD4\xC5\xCB\xD3\xD4", "\xD3\xD4\xD2\xCF\xCB\xC1", "\xCD\xC9\xD2",
+                                       "\xD3\xCC\xCF\xD7\xCF", "\xC4\xC1", "\xCE\xC5\xD4"};
+const char* const g_a1251SmallWords[] = {"\xF2\xE5\xEA\xF1\xF2", "\xF1\xF2\xF0\xEE\xEA\xE0", "\xEC\xE8\xF0",
+                                         "\xF1\xEB\xEE\xE2\xEE", "\xE4\xE0", "\xED\xE5\xF2"};
+const char* const g_aAsciiWords[] = {"text", "line", "world", "word", "yes", "no"};
 
 // How a text lays out its lines: what starts a line, what stands between two words, what ends
 // a line, and what ends every third line (a paragraph). Five words to a line.
@@ -61,6 +68,10 @@ const CLayout g_Pc1251 = {g_a1251Words, "", " ", "\r\n", "\r\n"};
 const CLayout g_Pc1251Indented = {g_a1251Words, "       ", " ", "\r\n", "\r\n"};
 const CLayout g_Pc866 = {g_a866Words, "\xBA ", " ", " \xBA\r\n", " \xBA\r\n"};   // ║ text ║
 const CLayout g_PcUtf8 = {g_aUtf8Words, "", " ", "\n", "\n"};
+// Plain text with 0A line ends and spaces, as Edasp writes where it wrote no run yet.
+const CLayout g_PlainBKSmall = {g_aBKSmallWords, "", " ", "\n", "\n"};
+const CLayout g_Pc1251Lf = {g_a1251SmallWords, "", " ", "\n", "\n"};
+const CLayout g_Ascii = {g_aAsciiWords, "", " ", "\n", "\n"};
 
 // A tape head: load address 0o30000, then the length of what follows.
 std::string Tape(const std::string& strData)
@@ -123,6 +134,18 @@ std::string PcWithStray(const std::string& strStray)
     return str.insert(str.size() / 2, strStray);
 }
 
+// The blanks between two words from about nAt on written as the run bytes strRun (in front of a
+// line end instead, where bBeforeLineEnd).
+std::string WithRun(const std::string& str, size_t nAt, const std::string& strRun, bool bBeforeLineEnd = false)
+{
+    std::string out = str;
+    const size_t at = out.find(bBeforeLineEnd ? '\n' : ' ', nAt);
+    return bBeforeLineEnd ? out.insert(at, strRun) : out.replace(at, 1, strRun);
+}
+
+// Past QUICK_TEXT_BYTES: Lines(300, ...) of these words is about 7 KiB.
+constexpr size_t PAST_QUICK = 6000;
+
 const CClassifyCase g_ClassifyCases[] =
 {
     {"VortexOneLine",                 Lines(1, g_Vortex),                               BK_VORTEX},
@@ -170,6 +193,17 @@ const CClassifyCase g_ClassifyCases[] =
     // The first 64 bytes of such a file: one Edasp run among two spaces.
     {"EdaspToolTapeOneRun",           Tape("semanage.conf(5)\x09\xE1\xC4\xCD\xC9 \xD3\xC9 Linux\x07semanage"), BK_EDASP},
 
+    // Where the writer met blanks to squeeze late in a text: its first run lies past the bytes
+    // after which other text is let go, and the classifier reads on for it.
+    {"EdaspToolRunsPast4K",           WithRun(WithRun(Lines(300, g_PlainBKSmall), PAST_QUICK, "\x05"), PAST_QUICK + 100, "\x03"), BK_EDASP},
+    {"EdaspToolOnlyRunPast4K",        WithRun(Lines(300, g_PlainBKSmall), PAST_QUICK, "\x07\x03"), BK_EDASP},
+    {"EdaspToolOneByteRunPast4K",     WithRun(Lines(300, g_PlainBKSmall), PAST_QUICK, "\x05"), BK_EDASP},
+    // A single run in a Russian text of the BK set: of one byte, or of Edasp's 07 .. 07 shape,
+    // which also makes an English text Edasp.
+    {"EdaspToolOneByteRun",           WithRun(Lines(40, g_PlainBKSmall), 500, "\x05"), BK_EDASP},
+    {"EdaspToolOneLongRun",           WithRun(Lines(40, g_PlainBKSmall), 500, "\x07\x07\x02"), BK_EDASP},
+    {"EdaspToolOneLongRunAscii",      WithRun(Lines(40, g_Ascii), 500, "\x07\x03"),   BK_EDASP},
+
     {"Empty",                         "",                                               BK_NOT_EDITOR},
     {"OneByte",                       "\x01",                                           BK_NOT_EDITOR},
     {"PlainBKShort",                  Lines(2, g_PlainBK),                              BK_NOT_EDITOR},
@@ -197,6 +231,20 @@ const CClassifyCase g_ClassifyCases[] =
     {"PcWithOneStray01",              PcWithStray("\x01"),                              BK_NOT_EDITOR},
     {"PcWithTwoStray01",              PcWithStray("\x01 x \x01"),                       BK_NOT_EDITOR},
     {"ShortPcWithOneStray01",         "a b\x01" "c d\n",                                BK_NOT_EDITOR},
+    // Line-feed text with one stray byte where Edasp has a run, but not Russian in the BK set:
+    // its letters are 1251's, or too many capitals, or it holds A0..BF (ё in KOI8-R), or too
+    // few letters to tell; or the byte is 01, or before a line end; or English, where only a
+    // run of 07 .. 07 shape is Edasp's. The encoding detector reads the byte as many blanks.
+    {"PlainBKWithOneStray01",         WithRun(Lines(40, g_PlainBKSmall), 500, "\x01"), BK_NOT_EDITOR},
+    {"Pc1251LfWithOneStray05",        WithRun(Lines(40, g_Pc1251Lf), 500, "\x05"),      BK_NOT_EDITOR},
+    {"Pc1251LfWithOneStray0703",      WithRun(Lines(40, g_Pc1251Lf), 500, "\x07\x03"), BK_NOT_EDITOR},
+    {"Pc1251LfWithOneStray0703Past4K", WithRun(Lines(300, g_Pc1251Lf), PAST_QUICK, "\x07\x03"), BK_NOT_EDITOR},
+    {"PlainBKCapitalsWithOneRun",     WithRun(Lines(40, g_PlainBK), 500, "\x05"),       BK_NOT_EDITOR},
+    {"PlainBKWithYoAndOneRun",        WithRun(Lines(40, g_PlainBKSmall), 500, "\x05") + "\xC5\xA3\xCB\n", BK_NOT_EDITOR},
+    {"ShortPlainBKWithOneRun",        "\xD4\xC5\xCB\xD3\xD4\x05\xCD\xC9\xD2 \xC4\xC1\n",    BK_NOT_EDITOR},
+    {"PlainBKWithOneRunAtLineEnd",    WithRun(Lines(40, g_PlainBKSmall), 500, "\x05", true), BK_NOT_EDITOR},
+    {"PlainBKCrLfWithOneRun",         WithRun(Lines(40, {g_aBKSmallWords, "", " ", "\r\n", "\r\n"}), 500, "\x05"), BK_NOT_EDITOR},
+    {"AsciiWithOneStray05",           WithRun(Lines(40, g_Ascii), 500, "\x05"),         BK_NOT_EDITOR},
     // Bells at line ends: bytes 7 that stand before a line end are no Edasp run.
     {"PcWithBellsAtLineEnds",         Lines(4, {g_aBKWords, "", " ", "\x07\n", "\x07\n"}), BK_NOT_EDITOR},
     // Vortex's bytes with CR LF line ends: no BK editor writes a CR.
@@ -253,6 +301,31 @@ TEST(BKFormatClassifierReading, PcTextIsLetGoAfterTheQuickBytes)
 TEST(BKFormatClassifierReading, Utf16IsLetGoAfterTheQuickBytes)
 {
     EXPECT_EQ(FedUntilDone(Utf16(Lines(900, g_PcUtf8))), CBKFormatClassifier::QUICK_TEXT_BYTES);
+}
+
+// Line-feed text that is Edasp but for its runs is read on for one, up to the limit; line-feed
+// text in 1251 or UTF-8 is let go as CR LF text is.
+TEST(BKFormatClassifierReading, TextLikeEdaspIsReadOnForARun)
+{
+    const std::string str = Lines(3000, g_PlainBKSmall);
+    ASSERT_GT(str.size(), CBKFormatClassifier::MAX_TEXT_BYTES);
+    EXPECT_EQ(FedUntilDone(str), CBKFormatClassifier::MAX_TEXT_BYTES);
+    EXPECT_EQ(FedUntilDone(Lines(3000, g_Pc1251Lf)), CBKFormatClassifier::QUICK_TEXT_BYTES);
+    EXPECT_EQ(FedUntilDone(Lines(3000, g_PcUtf8)), CBKFormatClassifier::QUICK_TEXT_BYTES);
+}
+
+// Read on, text is let go at the end of the first block in which it stops looking like Edasp.
+TEST(BKFormatClassifierReading, ReadingOnStopsAtACarriageReturn)
+{
+    const std::string str = Lines(300, g_PlainBKSmall) + Lines(3000, g_Pc1251);
+    CBKFormatClassifier classifier(str.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(str.data());
+    size_t nTaken = 0;
+    while (!classifier.IsDone() && nTaken < str.size())
+        nTaken += classifier.Feed(p + nTaken, std::min<size_t>(4096, str.size() - nTaken));
+    EXPECT_TRUE(classifier.IsDone());
+    EXPECT_LE(nTaken, Lines(300, g_PlainBKSmall).size() + 4096);
+    EXPECT_EQ(classifier.Decide(), BK_NOT_EDITOR);
 }
 
 TEST(BKFormatClassifierReading, BKTextIsReadUpToTheLimit)

@@ -144,6 +144,13 @@ std::vector<CBKCase> BKCases()
     const std::string strLongVortex = WriteBK("v", strLongBK);
     const std::string strEdasp = WriteBK("e", strBK);
     const std::string strLongEdasp = WriteBK("e", strLongBK);
+    // Text without a blank to squeeze for 4 KiB and more, then one indented line: an Edasp file
+    // whose only run lies past where other text is let go; and short ones with a single run,
+    // of one byte (5 blanks) and of two (12 blanks: 07 05).
+    const std::string strPlainLine = ToBKSet(u"Съешь же этих мягких французских булок, да выпей чаю.\n");
+    const std::string strRunLate = WriteBK("e", Repeat(strPlainLine, 90) + ToBKSet(u"     В чащах юга жил бы цитрус?\n"));
+    const std::string strOneRun = WriteBK("e", Repeat(strPlainLine, 3) + ToBKSet(u"     В чащах юга жил бы цитрус?\n"));
+    const std::string strOneLongRun = WriteBK("e", Repeat(strPlainLine, 3) + ToBKSet(u"            Да, но фальшивый.\n"));
     return {
         {"VortexShort",             strVortex,                                     "v"},
         {"VortexLong",              strLongVortex,                                 "v"},
@@ -162,6 +169,9 @@ std::vector<CBKCase> BKCases()
         {"EdaspZeroLineEndsLong",   Repeat(EdaspWithZeroLineEnds(g_strProse), 40), "e"},
         {"EdaspZeroLineEndsTape",   WithTapeHead(EdaspWithZeroLineEnds(g_strProse)), "e"},
         {"EdaspZeroLineEndsLongTape", WithTapeHead(Repeat(EdaspWithZeroLineEnds(g_strProse), 40)), "e"},
+        {"EdaspOnlyRunPast4K",      strRunLate,                                    "e"},
+        {"EdaspOneRun",             strOneRun,                                     "e"},
+        {"EdaspOneLongRun",         strOneLongRun,                                 "e"},
         // Plain BK text from tape (an Edasp file without a blank run): the head is passed over.
         {"PlainBKTextTape",         WithTapeHead(strBK),                           "e"},
         {"PlainBKTextLongTape",     WithTapeHead(strLongBK),                       "e"},
@@ -220,12 +230,24 @@ std::vector<CPCCase> PCCases()
 {
     std::string strStray = ToCp1251(g_strProse);
     strStray.insert(20, "\x01");
+    // Line-feed text with one stray byte before a word where Edasp would have a run: 1251's
+    // letters keep it PC text (05, and 07 03 of Edasp's shape), and so does a lone 01 in text of
+    // the BK set.
+    std::string strStray05 = ToCp1251(g_strProse);
+    strStray05.replace(strStray05.find(' '), 1, "\x05");
+    std::string strStray0703 = Repeat(ToCp1251(g_strProse), 40);
+    strStray0703.replace(strStray0703.find(' ', 5000), 1, "\x07\x03");
+    std::string strBKStray01 = Repeat(ToBKSet(g_strProse), 40);
+    strBKStray01.replace(strBKStray01.find(' ', 5000), 1, "\x01");
     return {
         {"Cp1251WithOneStray01",   strStray,                        "w", "CP1251"},
         {"Cp1251LongWithOneStray01", Repeat(strStray, 40),          "w", "CP1251"},
         {"Utf16WithoutMark",       ToUtf16(g_strProse),             "u", "UTF-16LE"},
         {"Utf16WithoutMarkLong",   Repeat(ToUtf16(g_strProse), 40), "u", "UTF-16LE"},
         {"Cp866WithPseudographics", ToCp866(u"┌────────┐\n│ " + g_strProse + u"│\n"), "o", "CP866"},
+        {"Cp1251LfWithOneStray05", strStray05,                      "w", "CP1251"},
+        {"Cp1251LfLongWithOneStray0703", strStray0703,              "w", "CP1251"},
+        {"PlainBKTextWithOneStray01", strBKStray01,                 "k", "BK-KOI8"},
         {"PlainBKText",            ToBKSet(g_strProse),             "k", "BK-KOI8"},
         {"PlainBKTextLong",        Repeat(ToBKSet(g_strProse), 40), "k", "BK-KOI8"},
     };
