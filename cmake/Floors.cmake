@@ -21,6 +21,7 @@ function(skrib_floor name)
     endforeach()
     list(REMOVE_DUPLICATES reach)
     set_property(GLOBAL PROPERTY SKRIB_FLOOR_REACH_${name} ${reach})
+    set_property(GLOBAL APPEND PROPERTY SKRIB_FLOORS ${name})   # every floor, bottom up
 
     set(stage ${SKRIB_FLOORS_DIR}/${name})
     file(REMOVE_RECURSE ${stage})

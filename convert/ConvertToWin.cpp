@@ -1,6 +1,7 @@
 // convert/ConvertToWin.cpp: any reader to a Windows text writer. Blank runs become spaces, and so
 // do tabs unless the writer keeps them; the line-end codes 0 and 10 become a line feed, and
-// other control codes are dropped.
+// other control codes are dropped, unless the writer keeps a PC text's control codes as they
+// were read (convert/WinRules.h, KeepControlCode).
 #include "convert/Converters.h"
 
 #include "convert/CodeLoop.h"

@@ -2,6 +2,7 @@
 #include "detect/TextOrBinary.h"
 
 #include "detect/BKFormatClassifier.h"
+#include "detect/Detect.h"
 
 namespace {
 bool IsPadding(uint8_t b) { return b == 0x00 || b == 0x0B; }
@@ -19,7 +20,7 @@ bool IsOddControl(uint8_t b)
 // while the low bytes are not mostly 00.
 bool LooksLikeUtf16(const uint8_t* p, size_t n)
 {
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+    if (DetectByteOrderMark(p, n) == ENC_UTF16LE)
         return true;
     if (n < 4)
         return false;

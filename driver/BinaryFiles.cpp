@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "detect/TextOrBinary.h"
+#include "io/SystemCalls.h"
 
 bool IsBinaryFile(const CFileName& strName, int nFd, bool bBKEditor)
 {
@@ -22,7 +23,8 @@ bool IsBinaryFile(const CFileName& strName, int nFd, bool bBKEditor)
         size_t n = 0;
         while (n < TEXT_SAMPLE_SIZE)
         {
-            const ssize_t nRead = pread(fd, pSample.get() + n, TEXT_SAMPLE_SIZE - n, static_cast<off_t>(n));
+            const ssize_t nRead = ReadSomeAt(fd, pSample.get() + n, static_cast<ptrdiff_t>(TEXT_SAMPLE_SIZE - n),
+                                             static_cast<int64_t>(n));
             if (nRead <= 0)
                 break;
             n += static_cast<size_t>(nRead);

@@ -83,9 +83,8 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes, std::string& strReason)
     size_t nDone = 0;
     while (nDone < bytes.size())
     {
-        const ssize_t n = pread(fd, bytes.data() + nDone, bytes.size() - nDone, static_cast<off_t>(nDone));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadSomeAt(fd, bytes.data() + nDone, static_cast<ptrdiff_t>(bytes.size() - nDone),
+                                     static_cast<int64_t>(nDone));
         if (n <= 0)
         {
             strReason = ErrnoText(n == 0 ? EIO : errno);

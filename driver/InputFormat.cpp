@@ -1,11 +1,11 @@
 // driver/InputFormat.cpp: the BK-format classifier fed from a file's first bytes.
 #include "driver/InputFormat.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "io/SystemCalls.h"
 
 namespace {
 constexpr size_t READ_SIZE = 16384;
@@ -20,9 +20,7 @@ EBKFormat ClassifyDescriptor(int fd)
     off_t nAt = 0;
     while (!classifier.IsDone())
     {
-        const ssize_t nRead = pread(fd, buffer, sizeof buffer, nAt);
-        if (nRead < 0 && errno == EINTR)
-            continue;
+        const ssize_t nRead = ReadSomeAt(fd, buffer, sizeof buffer, nAt);
         if (nRead <= 0)
             break;
         classifier.Feed(buffer, static_cast<size_t>(nRead));

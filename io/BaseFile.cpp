@@ -309,7 +309,7 @@ ssize_t CBaseFile::ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const
     const int fd = m_nFd >= 0 && !m_bWriting ? m_nFd : m_nKeptFd;
     if (fd < 0)
         return -1;
-    return pread(fd, p, n, static_cast<off_t>(nPos));
+    return ReadSomeAt(fd, p, static_cast<ptrdiff_t>(n), nPos);
 }
 
 bool CBaseFile::MakeRoom()

@@ -17,6 +17,15 @@ ssize_t ReadSome(int fd, uint8_t* pBuffer, ptrdiff_t nSize)
     return n;
 }
 
+ssize_t ReadSomeAt(int fd, uint8_t* pBuffer, ptrdiff_t nSize, int64_t nAt)
+{
+    ssize_t n;
+    do
+        n = pread(fd, pBuffer, static_cast<size_t>(nSize), static_cast<off_t>(nAt));
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
 bool WriteAll(int fd, const uint8_t* pBytes, ptrdiff_t nSize)
 {
     while (nSize > 0)

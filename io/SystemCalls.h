@@ -11,6 +11,8 @@
 
 // Up to nSize bytes; 0 at the end of the file, -1 on an error.
 ssize_t ReadSome(int fd, uint8_t* pBuffer, ptrdiff_t nSize);
+// The same at the file offset nAt, leaving the descriptor's own offset where it was.
+ssize_t ReadSomeAt(int fd, uint8_t* pBuffer, ptrdiff_t nSize, int64_t nAt);
 
 // All nSize bytes, or false with errno set. A device that takes nothing (0 bytes written)
 // fails too, as a full one.

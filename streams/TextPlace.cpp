@@ -1,6 +1,7 @@
 // streams/TextPlace.cpp: a file offset of a reader turned into a line and a column.
 #include "streams/TextPlace.h"
 
+#include "detect/Detect.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 
@@ -20,17 +21,18 @@ CTextPlace LocateInReader(const CBaseFile& reader, int64_t nAt)
     const ssize_t nHead = reader.ReadRawAt(0, aHead, sizeof(aHead));
     if (const CWinFile* pWin = dynamic_cast<const CWinFile*>(&reader))
     {
+        const int nMark = nHead > 0 ? DetectByteOrderMark(aHead, static_cast<size_t>(nHead)) : ENC_AUTO;
         if (pWin->GetEncoding() == ENC_UTF8)
         {
             nUnits = UNITS_UTF8;
-            if (nHead == 3 && aHead[0] == 0xEF && aHead[1] == 0xBB && aHead[2] == 0xBF)
-                nStart = 3;
+            if (nMark == ENC_UTF8)
+                nStart = sizeof(UTF8_MARK);
         }
         else if (pWin->GetEncoding() == ENC_UTF16LE)
         {
             nUnits = UNITS_UTF16;
-            if (nHead >= 2 && aHead[0] == 0xFF && aHead[1] == 0xFE)
-                nStart = 2;
+            if (nMark == ENC_UTF16LE)
+                nStart = sizeof(UTF16LE_MARK);
         }
     }
     else if (dynamic_cast<const CBKFile*>(&reader))

@@ -237,6 +237,26 @@ TEST_P(KernelLossTest, CountsEveryLoss) { ExpectCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Outcome, KernelLossTest, testing::ValuesIn(g_KernelLossCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
+// The place of a loss counts from after a byte-order mark, and from the first byte without one;
+// U+2713 (✓) is in no code page here.
+const std::string g_strLost866 = "1 character not representable in CP866, written as '?' (first at line ";
+const CCliCase g_LossPlaceCases[] =   // {name, arguments, inputs, stdout, outputs, stderr, status}
+{
+    {"Utf16AfterItsMark", "-q -iu -oo a.txt", {{"a.txt", "\xff\xfex\0\r\0\n\0\x13\x27"s}}, "",
+     {{"a.txt.txt", "x\r\n?"}}, "skrib: a.txt: " + g_strLost866 + "2, column 1)\n", 0},
+    {"Utf16WithoutAMark", "-q -iu -oo b.txt", {{"b.txt", "x\0\x13\x27"s}}, "",
+     {{"b.txt.txt", "x?"}}, "skrib: b.txt: " + g_strLost866 + "1, column 2)\n", 0},
+    {"Utf8AfterItsMark", "-q -i utf8 -oo c.txt", {{"c.txt", g_strBom8 + "a\xe2\x9c\x93"}}, "",
+     {{"c.txt.txt", "a?"}}, "skrib: c.txt: " + g_strLost866 + "1, column 2)\n", 0},
+    {"Utf8WithoutAMark", "-q -i utf8 -oo d.txt", {{"d.txt", "a\r\nb\xe2\x9c\x93"}}, "",
+     {{"d.txt.txt", "a\r\nb?"}}, "skrib: d.txt: " + g_strLost866 + "2, column 2)\n", 0},
+};
+
+class LossPlaceTest : public testing::TestWithParam<CCliCase> {};
+TEST_P(LossPlaceTest, CountsFromTheText) { ExpectCase(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Outcome, LossPlaceTest, testing::ValuesIn(g_LossPlaceCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
 // ---- Control codes kept and dropped --------------------------------------------------------
 
 // A form feed, an escape sequence, a lone CR, a CR LF, a NUL, a run code 1 and a CR at the end.
