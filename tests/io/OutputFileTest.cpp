@@ -55,7 +55,7 @@ TEST(OutputFile, NameChangesOnlyOnCommit)
     EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
     const std::vector<std::string> during = ListDirectory(dir.Path());
     ASSERT_EQ(during.size(), 2u);
-    EXPECT_EQ(during[0].rfind(".out.skrib-", 0), 0u) << during[0];
+    EXPECT_EQ(during[0].rfind(".out.sk-", 0), 0u) << during[0];
     EXPECT_TRUE(out.Commit());
     EXPECT_EQ(ReadFileBytes(dir / "out"), "new");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
