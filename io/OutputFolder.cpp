@@ -18,7 +18,7 @@ int OpenTrustedLink(int fdParent, const CFileName& strLast)
         return -1;
     if (!S_ISLNK(link.st_mode) || (link.st_uid != geteuid() && link.st_uid != parent.st_uid))
     {
-        errno = S_ISLNK(link.st_mode) ? EACCES : ELOOP;
+        errno = S_ISLNK(link.st_mode) ? EACCES : ENOTDIR;
         return -1;
     }
     // A link's target never changes: the same link before and after the read is the one trusted.
@@ -56,7 +56,7 @@ int OpenOutputFolder(const CFileName& strFolder)
     while (strName.size() > 1 && strName.back() == '/')   // a final '/' would follow a link
         strName.pop_back();
     const int fd = open(strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 || errno != ELOOP)
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))   // a final link gives either
         return fd;
     CFileName strParent, strLast;
     SplitPath(strName, strParent, strLast);
