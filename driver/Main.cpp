@@ -1,6 +1,8 @@
 // driver/Main.cpp: the command line, the checks before any file is touched, and the run.
+#include <cerrno>
 #include <clocale>
 #include <getopt.h>
+#include <unistd.h>
 
 #include "driver/BatchLoop.h"
 #include "driver/DetectOnly.h"
@@ -12,6 +14,7 @@
 #include "driver/NewImage.h"
 #include "driver/Options.h"
 #include "driver/StandardInput.h"
+#include "io/StandardStreams.h"
 #include "io/SystemCalls.h"
 #include "simd/Kernels.h"
 #include "streams/Console.h"
@@ -90,6 +93,20 @@ bool RefuseImageContradictions(const CConvParams& params, const CRunOptions& opt
     return true;
 }
 
+// A standard stream that the run reads or writes data on and that came closed (its descriptor
+// now holds /dev/null): "skrib: standard output: Bad file descriptor". True when there was one.
+bool RefuseClosedStreams(const CRunOptions& options, bool bStdin)
+{
+    const bool bDataOut = options.m_bStdout || bStdin || options.m_bDetect || options.m_bList;
+    if (bStdin && WasStandardStreamClosed(STDIN_FILENO))
+        ConsoleWarning("standard input: " + ErrnoText(EBADF));
+    else if (bDataOut && WasStandardStreamClosed(STDOUT_FILENO))
+        ConsoleWarning("standard output: " + ErrnoText(EBADF));
+    else
+        return false;
+    return true;
+}
+
 // Refuses pairs that pass the letter test but cannot be done; prints why.
 bool RefusePair(const CConvParams& params)
 {
@@ -110,6 +127,7 @@ bool RefusePair(const CConvParams& params)
 
 int main(int argc, char** argv)
 {
+    GuardStandardStreams();   // before anything is opened
     // Messages are UTF-8 whatever the locale; a Russian one is taken only if it is there.
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     if (argc > 0)
@@ -156,6 +174,8 @@ int main(int argc, char** argv)
     }
     if (!options.m_strMakeImage.empty())
         return RunNewImage(options, args[0]);
+    if (RefuseClosedStreams(options, bStdin))
+        return EXIT_FILES_FAILED;
     // Standard output carries data: the lines of the run are left out, as a pipe's tools do,
     // unless -v asks for them on standard error.
     const bool bPipe = options.m_bStdout || bStdin;

@@ -52,7 +52,10 @@ CFileName CRunRecord::Normalise(const CFileName& strName)
 void CRunRecord::AddFile(CFiles& files, const CFileName& strName)
 {
     files.m_Unknown.push_back(strName);
-    files.m_Paths.insert(Normalise(strName));
+    const CFileName strPath = Normalise(strName);
+    files.m_Paths.insert(strPath);
+    for (CFileName& strBase : AscSetBasesOf(strPath))
+        files.m_PathSets.insert(std::move(strBase));
 }
 
 void CRunRecord::IdentifyAll(CFiles& files)
@@ -82,8 +85,8 @@ bool CRunRecord::Holds(CFiles& files, const CFileName& strName, const CFileId* p
     const CFileName strPath = Normalise(strName);
     if (files.m_Paths.count(strPath))
         return true;
-    for (const CFileName& strBase : files.m_AscBases)
-        if (IsAscSetFile(strPath, strBase))
+    for (const CFileName& strBase : AscSetBasesOf(strPath))
+        if (files.m_AscBases.count(strBase))
             return true;
     return false;
 }
@@ -96,10 +99,7 @@ bool CRunRecord::HoldsAscSet(CFiles& files, const CFileName& strBase)
     if (bHeld)
         return true;
     const CFileName strNormalBase = Normalise(strBase);
-    for (const CFileName& strPath : files.m_Paths)
-        if (IsAscSetFile(strPath, strNormalBase))
-            return true;
-    return files.m_AscBases.count(strNormalBase) != 0;
+    return files.m_PathSets.count(strNormalBase) != 0 || files.m_AscBases.count(strNormalBase) != 0;
 }
 
 void CRunRecord::AddInput(const CFileName& strName, bool bAscSet)

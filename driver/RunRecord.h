@@ -2,7 +2,8 @@
 // replaces an input of the run or an output written earlier in it. A file is the same however
 // it is named: by device and inode where it exists, by its normalised path where it does not.
 // The inodes are asked for only when an output name exists: a batch of new outputs costs one
-// system call a file here.
+// system call a file here. Every check is a look-up in an index (by identity, by path, by the
+// set a path may belong to): a batch of N files costs N look-ups, not N times N comparisons.
 #pragma once
 #include <map>
 #include <set>
@@ -34,6 +35,7 @@ private:
         std::vector<CFileName> m_Unknown;     // named, their inodes not asked for yet
         std::set<CFileId> m_Ids;
         std::set<CFileName> m_Paths;          // normalised
+        std::set<CFileName> m_PathSets;       // the bases of the sets a path of m_Paths belongs to
         std::set<CFileName> m_AscBases;       // normalised bases of written sets
     };
     void AddFile(CFiles& files, const CFileName& strName);

@@ -115,6 +115,12 @@ bool CBaseFile::IsBeingRead(const CFileName& strName)
     return !g_Readers.empty() && stat(strName.c_str(), &st) == 0 && IsOpenForReading(st);
 }
 
+bool CBaseFile::IsBeingRead(int fdFolder, const CFileName& strName)
+{
+    struct stat st;
+    return !g_Readers.empty() && fstatat(fdFolder, strName.c_str(), &st, 0) == 0 && IsOpenForReading(st);
+}
+
 bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
 {
     CBaseFile::Close();

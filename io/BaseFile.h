@@ -106,6 +106,8 @@ public:
     const std::string& GetErrorReason() const { return m_strError; }
     // True when strName leads (through links too) to a file that a stream of this process reads.
     static bool IsBeingRead(const CFileName& strName);
+    // The same for the name strName in the folder fdFolder.
+    static bool IsBeingRead(int fdFolder, const CFileName& strName);
     // A reader whose detection runs along the reading (CWinFile) ends it here: it reads what
     // the conversion left of the file, prints its detection line, and returns true when the
     // encoding found is not the one read so far: the stream is then back at the text's start,

@@ -108,3 +108,19 @@ bool IsAscSetFile(const CFileName& strPath, const CFileName& strBase)
             return false;
     return true;
 }
+
+std::vector<CFileName> AscSetBasesOf(const CFileName& strPath)
+{
+    std::vector<CFileName> bases;
+    const size_t nSuffix = sizeof(FILE_SUFFIX) - 1, nMark = sizeof(CHUNK_MARK) - 1;
+    if (strPath.size() < nSuffix || strPath.compare(strPath.size() - nSuffix, nSuffix, FILE_SUFFIX) != 0)
+        return bases;
+    const size_t nEnd = strPath.size() - nSuffix;
+    bases.push_back(strPath.substr(0, nEnd));   // the header of that base
+    size_t nDigits = nEnd;
+    while (nDigits > 0 && strPath[nDigits - 1] >= '0' && strPath[nDigits - 1] <= '9')
+        --nDigits;
+    if (nDigits < nEnd && nDigits >= nMark && strPath.compare(nDigits - nMark, nMark, CHUNK_MARK) == 0)
+        bases.push_back(strPath.substr(0, nDigits - nMark));   // a chunk of that one
+    return bases;
+}

@@ -2,8 +2,9 @@
 #include "streams/AscSetOutput.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,15 +14,7 @@
 #include "streams/AscNames.h"
 
 namespace {
-// Why a file of the set cannot take the name strFinal, or empty.
-std::string Obstacle(const CFileName& strFinal)
-{
-    if (NameIsDirectory(strFinal))
-        return "is a directory";
-    if (CBaseFile::IsBeingRead(strFinal))
-        return "would replace a file being read";
-    return std::string();
-}
+constexpr int TEMP_TRIES = 100;
 
 std::string Why(int nError)
 {
@@ -30,26 +23,75 @@ std::string Why(int nError)
     return ErrnoText(nError);
 }
 
-std::string ChunkFailed(int nChunk, const std::string& strWhy)
+std::string ChunkFailed(long nChunk, const std::string& strWhy)
 { return "chunk " + std::to_string(nChunk) + " could not be written: " + strWhy; }
+
+std::string HeaderFailed(const std::string& strWhy) { return "header file could not be written: " + strWhy; }
+
+// The mode a temporary file has from its creation on.
+mode_t CreatedMode()
+{
+    static const mode_t s_nMode = []
+    {
+        const mode_t nMask = umask(0);
+        umask(nMask);
+        return static_cast<mode_t>(TEMP_MODE & ~nMask);
+    }();
+    return s_nMode;
+}
+
+// The folder's lock, held while it lives: one run at a time renames a set in a folder.
+class CFolderLock
+{
+public:
+    explicit CFolderLock(int fd) : m_fd(fd)
+    {
+        while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR)
+            ;
+    }
+    ~CFolderLock() { flock(m_fd, LOCK_UN); }
+    CFolderLock(const CFolderLock&) = delete;
+    CFolderLock& operator=(const CFolderLock&) = delete;
+
+private:
+    int m_fd;
+};
 } // namespace
 
 int CAscSetOutput::CreateHeader(const CFileName& strBase)
 {
     Discard();
-    const CFileName strFinal = MakeAscHeaderName(strBase);
-    if (NameIsDirectory(strFinal))
+    if (!m_Folder.OpenFor(strBase, m_strBase))
+        return -1;
+    struct stat st;
+    if (fstatat(m_Folder.Fd(), MakeAscHeaderName(m_strBase).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode))
     {
+        Forget();
         errno = EISDIR;
         return -1;
     }
-    const int fd = CreateRegisteredTemporary(strFinal, strBase, true, m_strPrefix, m_nSlot);
-    if (fd >= 0)
+    // Registered before it is created: a signal in between finds nothing to remove.
+    for (int nTry = 0; nTry < TEMP_TRIES; ++nTry)
     {
-        m_strBase = strBase;
+        m_Key = MakeSetKey();
         m_nChunks = 0;
+        m_nSlot = RegisterTemporarySet(m_Folder.Fd(), m_strBase, m_Key);
+        const int fd = m_nSlot >= 0 ? CreateTemporaryFile(m_Folder.Fd(), Temp(-1)) : -1;
+        if (fd >= 0)
+            return fd;
+        const int nError = errno;
+        ReleaseTemporarySlot(m_nSlot);
+        m_nSlot = -1;
+        if (nError != EEXIST)
+        {
+            Forget();
+            errno = nError;
+            return -1;
+        }
     }
-    return fd;
+    Forget();
+    return -1;
 }
 
 int CAscSetOutput::CreateChunk()
@@ -59,9 +101,9 @@ int CAscSetOutput::CreateChunk()
         errno = EBADF;
         return -1;
     }
-    const int nChunk = m_nChunks;
+    const long nChunk = m_nChunks;
     SetTemporarySetCount(m_nSlot, nChunk + 1);   // known before it exists: removable at once
-    const int fd = CreateTemporaryFile(ChunkTemp(nChunk), MakeAscChunkName(m_strBase, nChunk));
+    const int fd = CreateTemporaryFile(m_Folder.Fd(), Temp(nChunk));
     if (fd >= 0)
         m_nChunks = nChunk + 1;
     else
@@ -69,42 +111,70 @@ int CAscSetOutput::CreateChunk()
     return fd;
 }
 
-// Chunks first, the header last; every name is checked before the first rename, so a name
-// taken by a directory leaves the old set as it was.
+// Every name is checked before the first rename, so a name taken by a directory or by a file
+// being read leaves the old set as it was. Each file gets its mode here, just before the renames.
+std::string CAscSetOutput::PrepareNames()
+{
+    const uid_t nOwner = geteuid();
+    for (long k = -1; k < m_nChunks; ++k)
+    {
+        const CFileName strFinal = k < 0 ? MakeAscHeaderName(m_strBase) : MakeAscChunkName(m_strBase, static_cast<int>(k));
+        struct stat st;
+        const bool bExists = fstatat(m_Folder.Fd(), strFinal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        std::string strWhy;
+        if (bExists && S_ISDIR(st.st_mode))
+            strWhy = "is a directory";
+        else if (bExists && CBaseFile::IsBeingRead(m_Folder.Fd(), strFinal))
+            strWhy = "would replace a file being read";
+        if (!strWhy.empty())
+            return k < 0 ? HeaderFailed(strWhy) : ChunkFailed(k, strWhy);
+        const mode_t nMode = FinalModeOf(bExists ? &st : nullptr, nOwner);
+        if (nMode != CreatedMode())
+            (void)SetModeOf(m_Folder.Fd(), Temp(k), nMode);   // best effort: it stays narrower
+    }
+    return std::string();
+}
+
+std::string CAscSetOutput::PutInPlace()
+{
+    const int fd = m_Folder.Fd();
+    CFolderLock lock(fd);   // taken before the signals are held: a run that waits can be interrupted
+    CSignalsHeld held;      // a set half renamed would be neither the old one nor the new one
+    const CFileName strFirst = MakeAscChunkName(m_strBase, 0);
+    if (m_nChunks > 0 && unlinkat(fd, strFirst.c_str(), 0) != 0 && errno != ENOENT)
+        return ChunkFailed(0, Why(errno));
+    for (long k = 1; k < m_nChunks; ++k)
+        if (renameat(fd, Temp(k).c_str(), fd, MakeAscChunkName(m_strBase, static_cast<int>(k)).c_str()) != 0)
+            return ChunkFailed(k, Why(errno));
+    // What is left of an earlier, longer set: its chunks up to the first number missing.
+    for (long k = m_nChunks;; ++k)
+    {
+        const CFileName strStale = MakeAscChunkName(m_strBase, static_cast<int>(k));
+        struct stat st;
+        if (fstatat(fd, strStale.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)
+            || CBaseFile::IsBeingRead(fd, strStale) || unlinkat(fd, strStale.c_str(), 0) != 0)
+            break;
+    }
+    if (m_nChunks > 0 && renameat(fd, Temp(0).c_str(), fd, strFirst.c_str()) != 0)
+        return ChunkFailed(0, Why(errno));
+    if (renameat(fd, Temp(-1).c_str(), fd, MakeAscHeaderName(m_strBase).c_str()) != 0)
+        return HeaderFailed(Why(errno));
+    return std::string();
+}
+
 bool CAscSetOutput::Commit(std::string& strReason)
 {
     if (!IsPending())
         return true;
-    const std::string strHeader = Obstacle(MakeAscHeaderName(m_strBase));
-    if (!strHeader.empty())
-        strReason = "header file could not be written: " + strHeader;
-    for (int k = 0; k < m_nChunks && strReason.empty(); ++k)
-    {
-        const std::string strWhy = Obstacle(MakeAscChunkName(m_strBase, k));
-        if (!strWhy.empty())
-            strReason = ChunkFailed(k, strWhy);
-    }
-    CSignalsHeld held;   // a set half renamed would be neither the old one nor the new one
-    for (int k = 0; k < m_nChunks && strReason.empty(); ++k)
-        if (rename(ChunkTemp(k).c_str(), MakeAscChunkName(m_strBase, k).c_str()) != 0)
-            strReason = ChunkFailed(k, Why(errno));
-    if (strReason.empty() && rename(HeaderTemp().c_str(), MakeAscHeaderName(m_strBase).c_str()) != 0)
-        strReason = "header file could not be written: " + Why(errno);
+    strReason = PrepareNames();
+    if (strReason.empty())
+        strReason = PutInPlace();
     if (!strReason.empty())
     {
         Discard();
         return false;
     }
-    // What is left of an earlier, longer set: its chunks up to the first number missing.
-    for (int k = m_nChunks;; ++k)
-    {
-        const CFileName strStale = MakeAscChunkName(m_strBase, k);
-        struct stat st;
-        if (lstat(strStale.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || CBaseFile::IsBeingRead(strStale)
-            || unlink(strStale.c_str()) != 0)
-            break;
-    }
-    ForgetTemporary(m_nSlot, m_strPrefix);
+    Forget();
     return true;
 }
 
@@ -112,10 +182,17 @@ void CAscSetOutput::Discard()
 {
     if (!IsPending())
         return;
-    DiscardTemporary(m_nSlot, m_strPrefix, [this]
-    {
-        unlink(HeaderTemp().c_str());
-        for (int k = 0; k < m_nChunks; ++k)
-            unlink(ChunkTemp(k).c_str());
-    });
+    const int nError = errno;
+    for (long k = -1; k < m_nChunks; ++k)
+        unlinkat(m_Folder.Fd(), Temp(k).c_str(), 0);
+    Forget();
+    errno = nError;
+}
+
+void CAscSetOutput::Forget()
+{
+    ReleaseTemporarySlot(m_nSlot);
+    m_nSlot = -1;
+    m_nChunks = 0;
+    m_Folder.Close();
 }

@@ -96,10 +96,10 @@ void PrintTo(const CSignalCase& c, std::ostream* os) { *os << c.szName; }
 
 const CSignalCase g_SignalCases[] =
 {
-    {"InterruptVortex", SIGINT, "-ov", 96u << 20, {"big.vxt"}, ".big.vxt.skrib-"},
-    {"TerminateUtf16", SIGTERM, "-ou", 96u << 20, {"big.txt"}, ".big.txt.skrib-"},
+    {"InterruptVortex", SIGINT, "-ov", 96u << 20, {"big.vxt"}, ".big.vxt.sk-"},
+    {"TerminateUtf16", SIGTERM, "-ou", 96u << 20, {"big.txt"}, ".big.txt.sk-"},
     {"InterruptAscSet", SIGINT, "-ob", 16u << 20, {"big   .ASC.bin", "big   .ASC #000.bin"},
-     ".big   .ASC.skrib-"},
+     ".big   .ASC.bin.sk-"},
 };
 
 class SignalTest : public testing::TestWithParam<CSignalCase> {};

@@ -55,7 +55,7 @@ TEST(OutputFile, NameChangesOnlyOnCommit)
     EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
     const std::vector<std::string> during = ListDirectory(dir.Path());
     ASSERT_EQ(during.size(), 2u);
-    EXPECT_EQ(during[0].rfind(".out.skrib-", 0), 0u) << during[0];
+    EXPECT_EQ(during[0].rfind(".out.sk-", 0), 0u) << during[0];
     EXPECT_TRUE(out.Commit());
     EXPECT_EQ(ReadFileBytes(dir / "out"), "new");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
@@ -89,6 +89,76 @@ TEST(OutputFile, ModesOfNewAndReplacedFiles)
     }
     EXPECT_EQ(ModeOf(dir / "kept"), 0604u);
     EXPECT_EQ(ModeOf(dir / "new"), 0644u);          // a plain create's mode, not 0600
+}
+
+// Issue: a replaced output borrowed the old file's mode, set-ID bits included, whoever owned it.
+// The bits are kept only from a file of the new file's owner; never the set-ID or sticky bits.
+TEST(OutputFile, ModeIsKeptOnlyFromTheOwnersFileAndNeverItsSetIdBits)
+{
+    struct CRow { const char* szName; unsigned nOld; uid_t nOwner; bool bKeepOwner; unsigned nExpected; };
+    const uid_t nMe = geteuid();
+    const CRow rows[] = {
+        {"own", 0640, nMe, false, 0640},
+        {"own-setid", 06755, nMe, false, 0755},
+        {"own-sticky", 01777, nMe, false, 0777},
+        {"other", 0777, 65534, false, 0644},          // root replaces another user's file
+        {"other-setid", 06777, 65534, false, 0644},
+        {"other-private", 0600, 65534, false, 0644},
+        {"in-place-other", 06640, 65534, true, 0640}, // --in-place gives it back to its owner
+    };
+    CUmask mask(022);
+    CTempDir dir;
+    for (const CRow& row : rows)
+    {
+        if (row.nOwner != nMe && nMe != 0)
+            continue;   // a file of another owner needs root to make
+        WriteFileBytes(dir / row.szName, "old");
+        ASSERT_EQ(chmod((dir / row.szName).c_str(), row.nOld), 0);
+        ASSERT_EQ(chown((dir / row.szName).c_str(), row.nOwner, static_cast<gid_t>(-1)), 0);
+        COutputFile out;
+        out.KeepOwner(row.bKeepOwner);
+        const int fd = out.Create(dir / row.szName);
+        ASSERT_GE(fd, 0) << row.szName;
+        struct stat st;
+        ASSERT_EQ(fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << row.szName << ": while it is written";
+        EXPECT_EQ(st.st_uid, nMe) << row.szName;
+        close(fd);
+        ASSERT_TRUE(out.Commit()) << row.szName;
+        ASSERT_EQ(lstat((dir / row.szName).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.nExpected) << row.szName;
+        EXPECT_EQ(st.st_uid, row.bKeepOwner ? row.nOwner : nMe) << row.szName;
+    }
+}
+
+// Issue: the temporary file was created 0666 less the umask and narrowed afterwards; anyone who
+// opened it in between read the new content. It is 0600 from the open call on, the final mode
+// comes only with the rename, and its name is the output's own with a short random part.
+TEST(OutputFile, TemporaryFileIsPrivateFromItsCreation)
+{
+    CUmask mask(022);
+    CTempDir dir;
+    COutputFile out;
+    const int fd = out.Create(dir / "out");
+    ASSERT_GE(fd, 0);
+    const std::vector<std::string> during = ListDirectory(dir.Path());
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(ModeOf(dir / during[0]), 0600u);
+    EXPECT_EQ(during[0].size(), std::string(".out.sk-").size() + TEMP_RANDOM) << during[0];
+    close(fd);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ModeOf(dir / "out"), 0644u);
+}
+
+// Every temporary name has a random part of its own: two outputs of one name at once differ.
+TEST(OutputFile, TemporaryNamesDiffer)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back(MakeTemporaryName("out"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(MakeTemporaryName(std::string(255, 'n')).size(), 255u);
 }
 
 TEST(OutputFile, LinkIsReplacedNotWrittenThrough)
