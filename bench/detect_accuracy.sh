@@ -63,7 +63,7 @@ encode() {
         utf8|utf8-bad*) cat ;;             # damaged after the cut, in step 3
         utf16)  iconv -f UTF-8 -t UTF-16LE ;;
         koi8-r-edge)                       # ё inside a word becomes е: only edge ё remain
-            perl -CSD -0777 -pe 's/(?<=\p{L})ё(?=\p{L})/е/g; s/(?<=\p{L})Ё(?=\p{L})/Е/g' \
+            perl -CSD -0777 -pe 's/(?<=\p{L})\x{451}(?=\p{L})/\x{435}/g; s/(?<=\p{L})\x{401}(?=\p{L})/\x{415}/g' \
                 | iconv -c -f UTF-8 -t KOI8-R//TRANSLIT ;;
     esac
 }
@@ -163,7 +163,8 @@ find "$WORK" -path '*/utf8-bad*/*.in' -print0 | xargs -0 -r perl -e '
         open my $in, "<:raw", $f or die "$f: $!";
         local $/; my $d = <$in>;
         close $in;
-        my $seed = unpack("%32C*", $f) + length $d;
+        my ($key) = $f =~ m{([^/]+/utf8-bad[^/]+/[^/]+/[^/]+)$};   # set/encoding/size/name
+        my $seed = unpack("%32C*", $key) + length $d;
         my $rnd = sub { $seed = ($seed * 1103515245 + 12345) % 2147483648; ($seed >> 8) % $_[0] };
         for (my $at = 0; $at < length $d; $at += $block) {
             my $n = length($d) - $at < $block ? length($d) - $at : $block;
@@ -193,7 +194,8 @@ done
 # 5. What each sample offers the KOI8-R ё rule and the UTF-16LE rule: samples.tsv: set, encoding, size, name,
 #    offset of the first KOI8-R ё or Ё (A3, B3) between two bytes C0..FF (-1: none), share
 #    of the bytes at odd offsets that are 00 or 04 (UTF-16LE's high bytes of ASCII and of
-#    Cyrillic; -1 below 2 bytes), and whether a byte above 7F is there at all.
+#    Cyrillic; -1 below 2 bytes), whether a byte above 7F is there at all, and whether an A3
+#    or B3 is.
 find "$WORK" -mindepth 4 -name '*.in' -print0 | xargs -0 perl -e '
     for my $f (@ARGV) {
         open my $in, "<:raw", $f or die "$f: $!";
@@ -205,7 +207,8 @@ find "$WORK" -mindepth 4 -name '*.in' -print0 | xargs -0 perl -e '
         my $odd = join "", unpack("(x a)*", $even);
         my $share = length $odd ? ($odd =~ tr/\x00\x04//) / length $odd : -1;
         my $high = $d =~ /[\x80-\xFF]/ ? 1 : 0;
-        print "$set\t$enc\t$size\t$name\t$yo\t$share\t$high\n";
+        my $yoAny = $d =~ /[\xA3\xB3]/ ? 1 : 0;
+        print "$set\t$enc\t$size\t$name\t$yo\t$share\t$high\t$yoAny\n";
     }' > "$WORK/samples.tsv"
 
 # 5b. A whole KOI8-R file named KOI8R although an ё stands between two letters in it: is
@@ -320,7 +323,7 @@ FILENAME ~ /texts.tsv$/    { yo[$1, $2] = $3; YO[$1, $2] = $4; nText[$1]++; next
 FILENAME ~ /sources.tsv$/  { source[$1, $2] = $3; next }
 FILENAME ~ /verdicts.tsv$/ { verdict[$1, $2, $3, $4] = $5; next }
 FILENAME ~ /samples.tsv$/  { yoAt[$1, $2, $3, $4] = $5; oddShare[$1, $2, $3, $4] = $6
-                             high[$1, $2, $3, $4] = $7; next }
+                             high[$1, $2, $3, $4] = $7; yoAny[$1, $2, $3, $4] = $8; next }
 FILENAME ~ /roundtrip.tsv$/ { rtYo[$1, $2] = $3; rtYO[$1, $2] = $4; rtLetters[$1, $2] = $5
                               rtSame[$1, $2] = $6; next }
 FILENAME ~ /detect.tsv$/   { detect[$1, $2, $3] = $4; nDetect++; next }
@@ -571,7 +574,8 @@ END {
         print "uchardet. Right for the peers: the encoding's own name; for the BK set and KOI8-R"
         print "without ё, KOI8-R (the same letters); for UTF-8 and UTF-16LE, any spelling of them."
         print "A sample without a byte above 0x7F is right for every tool that says ASCII or its"
-        print "encoding."
+        print "encoding; a sample of KOI8-R with ё at word edges that holds no ё (its first bytes)"
+        print "is right as the BK set for skrib, as KOI8-R for the peers."
         print ""
         header("encoding")
         nP = split("cp1251 cp866 koi8r koi8-r utf8 utf16 utf8-bad1k utf8-bad256 koi8-r-edge", pe, " ")
@@ -587,7 +591,8 @@ END {
                     want = name[e]
                     ascii = !high[k]
                     v = verdict[k]
-                    gs += v == want || (e == "koi8-r" && v == "KOI8R") || (ascii && v == "OEM CP-866")
+                    noYo = e == "koi8-r-edge" && !yoAny[k]
+                    gs += v == want || ((e == "koi8-r" || noYo) && v == "KOI8R") || (ascii && v == "OEM CP-866")
                     peerWant = e == "koi8r" ? "KOI8-R" : want
                     v = peer["enca", p[1], e, p[3], p[4]]
                     ge += v == peerWant || (ascii && v == "ASCII")
