@@ -108,8 +108,6 @@ public:
     void TakeTwoByteSequences(uint64_t n) { m_nWellFormed += n; }
     // At least one multi-byte sequence and no ill-formed one.
     bool IsValidMultiByte() const { return m_nWellFormed != 0 && m_nIllFormed == 0; }
-    // No byte above 7F so far: nothing began a sequence, well-formed, ill-formed or cut off.
-    bool IsAscii() const { return m_nWellFormed == 0 && m_nIllFormed == 0 && m_nNeed == 0; }
     uint64_t GetWellFormed() const { return m_nWellFormed; }
     uint64_t GetIllFormed() const { return m_nIllFormed; }
     bool operator==(const CUtf8Check& o) const

@@ -1,6 +1,6 @@
 // detect/Detect.h: the encoding detector. A byte-order mark decides at once; without one the
 // bytes are fed one at a time to CEncodingDetector, which counts the bytes that mark Cyrillic
-// UTF-16LE and UTF-8, follows the UTF-8 validity, and weighs the distinct pairs of adjacent
+// UTF-16LE and UTF-8, counts well-formed and ill-formed UTF-8 sequences, and weighs the distinct pairs of adjacent
 // Russian letters that the bytes form as code page 866, code page 1251 and KOI8R.
 #pragma once
 #include <algorithm>
