@@ -12,14 +12,20 @@
 #     letters are the same;
 #   - UTF-16LE without a mark: how many are named UTF-16LE, and how many files in any other
 #     encoding are (there should be none).
+# Then real damage and the peers: UTF-8 with one bad byte (one of 80..FF put in place of a
+# byte) in every KiB, and in every 256 bytes, of each sample; KOI8-R texts whose ё and Ё stand
+# only at a word's edge (those inside a word made е and Е); and every sample of every encoding
+# named by enca (-L russian) and uchardet beside skrib, where they are installed.
 #
 # Usage: bench/detect_accuracy.sh SKRIB_BINARY [MAX_PAGES]
 #   MAX_PAGES  take at most this many pages and as many fortune files (all by default).
+#   KEEP=1 leaves the work folder with every sample and verdict.
 #   MANDIR overrides /usr/share/man/ru, FORTUNEDIR /usr/share/games/fortunes/ru.
 #   The pages are taken as prose: without man's header and footer lines, indentation and runs of
 #   blanks, which would fill the short samples with ASCII. LAYOUT=man keeps them as man lays
 #   them out. The fortune files are taken as they are, % lines and all.
-# Needs man, col, iconv and perl; `apt-get install manpages-ru fortunes-ru` brings the texts.
+# Needs man, col, iconv and perl; `apt-get install manpages-ru fortunes-ru` brings the texts,
+# `apt-get install enca uchardet` the peers.
 # About 3 minutes on an idle 2-core machine, most of it in man.
 set -euo pipefail
 shopt -s inherit_errexit   # a failing step inside $(...) stops the run too
@@ -35,11 +41,14 @@ FORTUNEDIR=${FORTUNEDIR:-/usr/share/games/fortunes/ru}
 SIZES=(64 256 1024 4096 whole)
 ENCODINGS=(cp1251 cp866 koi8r utf8 utf16)   # the main table: one right name each
 ALL_ENCODINGS=("${ENCODINGS[@]}" koi8-r)    # koi8-r: KOI8R or KOI8-R, by whether ё is there
+DAMAGED=(utf8-bad1k utf8-bad256 koi8-r-edge) # damaged UTF-8; KOI8-R with ё at word edges only
+ALL_ENCODINGS+=("${DAMAGED[@]}")
 
 export LC_ALL=C.UTF-8
 START=$(date +%s)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/detect_accuracy.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT   # KEEP=1 leaves the samples (path on stderr)
+[ -z "${KEEP:-}" ] || echo "samples in $WORK" >&2
 
 # UTF-8 text on stdin to the encoding $1 on stdout. Characters that a code page lacks are
 # transliterated or dropped, as a user's editor would. KOI8R is the BK set: its letters are
@@ -51,8 +60,11 @@ encode() {
         cp866)  iconv -c -f UTF-8 -t IBM866//TRANSLIT ;;
         koi8r)  perl -CSD -pe 'tr/ёЁ/еЕ/; s/[^\x00-\x7F\x{410}-\x{44F}]//g' | iconv -f UTF-8 -t KOI8-R ;;
         koi8-r) iconv -c -f UTF-8 -t KOI8-R//TRANSLIT ;;
-        utf8)   cat ;;
+        utf8|utf8-bad*) cat ;;             # damaged after the cut, in step 3
         utf16)  iconv -f UTF-8 -t UTF-16LE ;;
+        koi8-r-edge)                       # ё inside a word becomes е: only edge ё remain
+            perl -CSD -0777 -pe 's/(?<=\p{L})\x{451}(?=\p{L})/\x{435}/g; s/(?<=\p{L})\x{401}(?=\p{L})/\x{415}/g' \
+                | iconv -c -f UTF-8 -t KOI8-R//TRANSLIT ;;
     esac
 }
 
@@ -124,7 +136,10 @@ for set in "${SETS[@]}"; do
             mkdir -p "$WORK/$set/$enc/$size"
         done
         for f in "$WORK/text/$set"/*; do
-            encode "$enc" < "$f" > "$WORK/$set/$enc/whole/$(basename "$f").in"
+            out="$WORK/$set/$enc/whole/$(basename "$f").in"
+            encode "$enc" < "$f" > "$out"
+            # Only texts that keep an ё or Ё (A3, B3) at a word's edge.
+            if [ "$enc" = koi8-r-edge ] && ! LC_ALL=C grep -q $'[\xA3\xB3]' "$out"; then rm -f "$out"; fi
         done
     done
 done
@@ -139,6 +154,25 @@ find "$WORK" -path '*/whole/*.in' -print0 | xargs -0 perl -e '
             print $o substr($d, 0, $size);
         }
     }'
+# The damaged UTF-8: in each sample, one byte of every KiB (every 256 bytes), the last part
+# too, becomes one of 80..FF; the same bytes on every run (a seed per file).
+find "$WORK" -path '*/utf8-bad*/*.in' -print0 | xargs -0 -r perl -e '
+    for my $f (@ARGV) {
+        my ($block) = $f =~ m{/utf8-bad(1k|256)/} or next;
+        $block = $block eq "1k" ? 1024 : 256;
+        open my $in, "<:raw", $f or die "$f: $!";
+        local $/; my $d = <$in>;
+        close $in;
+        my ($key) = $f =~ m{([^/]+/utf8-bad[^/]+/[^/]+/[^/]+)$};   # set/encoding/size/name
+        my $seed = unpack("%32C*", $key) + length $d;
+        my $rnd = sub { $seed = ($seed * 1103515245 + 12345) % 2147483648; ($seed >> 8) % $_[0] };
+        for (my $at = 0; $at < length $d; $at += $block) {
+            my $n = length($d) - $at < $block ? length($d) - $at : $block;
+            substr($d, $at + $rnd->($n), 1) = chr(0x80 + $rnd->(128));
+        }
+        open my $o, ">:raw", $f or die "$f: $!";
+        print $o $d;
+    }'
 
 # 4. Run the tool once per set, encoding and size over all its files and keep each file's
 #    verdict: verdicts.tsv: set, encoding, size, name, the name in the detection line. The
@@ -149,6 +183,7 @@ for set in "${SETS[@]}"; do
             dir="$WORK/$set/$enc/$size"
             extra=()
             [ "$enc/$size" = koi8-r/whole ] && extra=(--unix)
+            ls "$dir"/*.in > /dev/null 2>&1 || continue
             (cd "$dir" && "$SKRIB" -ia -o8 "${extra[@]}" -- *.in) \
                 | verdict_lines "$set	$enc	$size" >> "$WORK/verdicts.tsv"
             [ "$enc/$size" = koi8-r/whole ] || rm -f "$dir"/*.txt
@@ -159,7 +194,8 @@ done
 # 5. What each sample offers the KOI8-R ё rule and the UTF-16LE rule: samples.tsv: set, encoding, size, name,
 #    offset of the first KOI8-R ё or Ё (A3, B3) between two bytes C0..FF (-1: none), share
 #    of the bytes at odd offsets that are 00 or 04 (UTF-16LE's high bytes of ASCII and of
-#    Cyrillic; -1 below 2 bytes), and whether a byte above 7F is there at all.
+#    Cyrillic; -1 below 2 bytes), whether a byte above 7F is there at all, and whether an A3
+#    or B3 is.
 find "$WORK" -mindepth 4 -name '*.in' -print0 | xargs -0 perl -e '
     for my $f (@ARGV) {
         open my $in, "<:raw", $f or die "$f: $!";
@@ -171,7 +207,8 @@ find "$WORK" -mindepth 4 -name '*.in' -print0 | xargs -0 perl -e '
         my $odd = join "", unpack("(x a)*", $even);
         my $share = length $odd ? ($odd =~ tr/\x00\x04//) / length $odd : -1;
         my $high = $d =~ /[\x80-\xFF]/ ? 1 : 0;
-        print "$set\t$enc\t$size\t$name\t$yo\t$share\t$high\n";
+        my $yoAny = $d =~ /[\xA3\xB3]/ ? 1 : 0;
+        print "$set\t$enc\t$size\t$name\t$yo\t$share\t$high\t$yoAny\n";
     }' > "$WORK/samples.tsv"
 
 # 5b. A whole KOI8-R file named KOI8R although an ё stands between two letters in it: is
@@ -224,12 +261,14 @@ hasDetect=0
 for set in "${SETS[@]}"; do
     [ "$hasDetect" = 1 ] || break
     for enc in "${ALL_ENCODINGS[@]}"; do
+        ls "$WORK/$set/$enc/whole"/*.in > /dev/null 2>&1 || continue
         (cd "$WORK/$set/$enc/whole" && "$SKRIB" --detect -- *.in) \
             | awk -v key="$set	$enc" '
                 BEGIN {
                     word["CP1251"] = "Windows 1251"; word["CP866"] = "OEM CP-866"
                     word["BK-KOI8"] = "KOI8R";       word["KOI8-R"] = "KOI8-R"
                     word["UTF-8"] = "Unicode UTF-8"; word["UTF-16LE"] = "Unicode UTF-16LE"
+                    word["ASCII"] = word["empty"] = "OEM CP-866"   # what a conversion reads them as
                 }
                 /^[^ ]+\.in: / {
                     file = $1; sub(/\.in:$/, "", file)
@@ -238,6 +277,40 @@ for set in "${SETS[@]}"; do
     done
 done > "$WORK/detect.tsv"
 
+# 7b. The peers on the same samples: peers.tsv: tool, set, encoding, size, name, verdict in
+#     the detection line's words (ASCII, and anything else as the peer spells it).
+peer_words() {
+    awk -v key="$1" '
+        BEGIN {
+            word["WINDOWS-1251"] = "Windows 1251"; word["CP1251"] = "Windows 1251"
+            word["IBM866"] = "OEM CP-866"; word["CP866"] = "OEM CP-866"
+            word["KOI8-R"] = "KOI8-R"; word["KOI8R"] = "KOI8-R"; word["UTF-8"] = "Unicode UTF-8"
+            word["UTF-16LE"] = "Unicode UTF-16LE"; word["UTF-16"] = "Unicode UTF-16LE"; word["UCS-2"] = "Unicode UTF-16LE"
+        }
+        /^[^ ]+\.in: / {
+            file = $1; sub(/\.in:$/, "", file)
+            v = $0; sub(/^[^ ]+: /, "", v); v = toupper(v)
+            print key "\t" file "\t" (v in word ? word[v] : v)
+        }'
+}
+PEERS=()
+command -v enca > /dev/null && PEERS+=(enca)
+command -v uchardet > /dev/null && PEERS+=(uchardet)
+for set in "${SETS[@]}"; do
+    for enc in "${ALL_ENCODINGS[@]}"; do
+        for size in "${SIZES[@]}"; do
+            dir="$WORK/$set/$enc/$size"
+            ls "$dir"/*.in > /dev/null 2>&1 || continue
+            for peer in "${PEERS[@]}"; do
+                case $peer in
+                    enca)     (cd "$dir" && enca -L russian -i -- *.in 2>/dev/null || true) ;;
+                    uchardet) (cd "$dir" && uchardet -- *.in 2>/dev/null || true) ;;
+                esac | peer_words "$peer	$set	$enc	$size"
+            done
+        done
+    done
+done > "$WORK/peers.tsv"
+
 # 8. The report. Every table is drawn from the files above by report.awk's sections.
 SET_LIST="${SETS[*]}"
 SIZE_LIST="${SIZES[*]}"
@@ -245,15 +318,16 @@ ENC_LIST="${ENCODINGS[*]}"
 nMan=$(ls "$WORK/text/man" | wc -l)
 cat > "$WORK/report.awk" <<'AWK'
 # Inputs, in this order: texts.tsv, sources.tsv, verdicts.tsv, samples.tsv, roundtrip.tsv,
-# detect.tsv. A sample's key is set SUBSEP encoding SUBSEP size SUBSEP name.
+# detect.tsv, peers.tsv. A sample's key is set SUBSEP encoding SUBSEP size SUBSEP name.
 FILENAME ~ /texts.tsv$/    { yo[$1, $2] = $3; YO[$1, $2] = $4; nText[$1]++; next }
 FILENAME ~ /sources.tsv$/  { source[$1, $2] = $3; next }
 FILENAME ~ /verdicts.tsv$/ { verdict[$1, $2, $3, $4] = $5; next }
 FILENAME ~ /samples.tsv$/  { yoAt[$1, $2, $3, $4] = $5; oddShare[$1, $2, $3, $4] = $6
-                             high[$1, $2, $3, $4] = $7; next }
+                             high[$1, $2, $3, $4] = $7; yoAny[$1, $2, $3, $4] = $8; next }
 FILENAME ~ /roundtrip.tsv$/ { rtYo[$1, $2] = $3; rtYO[$1, $2] = $4; rtLetters[$1, $2] = $5
                               rtSame[$1, $2] = $6; next }
 FILENAME ~ /detect.tsv$/   { detect[$1, $2, $3] = $4; nDetect++; next }
+FILENAME ~ /peers.tsv$/    { peer[$1, $2, $3, $4, $5] = $6; hasPeer[$1] = 1; next }
 
 function pct(good, total) { return total ? sprintf("%.1f%%", 100 * good / total) : "-" }
 function label(enc) {
@@ -261,6 +335,9 @@ function label(enc) {
     if (enc == "koi8-r") return "KOI8-R"
     if (enc == "utf8")   return "UTF-8 (no mark)"
     if (enc == "utf16")  return "UTF-16LE (no mark)"
+    if (enc == "utf8-bad1k")  return "UTF-8, a bad byte per KiB"
+    if (enc == "utf8-bad256") return "UTF-8, a bad byte per 256 B"
+    if (enc == "koi8-r-edge") return "KOI8-R, ё at word edges only"
     return toupper(enc)
 }
 function header(first,    i, line) {
@@ -327,6 +404,7 @@ END {
     # The name that the detection line gives each encoding.
     name["cp1251"] = "Windows 1251"; name["cp866"] = "OEM CP-866"; name["koi8r"] = "KOI8R"
     name["koi8-r"] = "KOI8-R"; name["utf8"] = "Unicode UTF-8"; name["utf16"] = "Unicode UTF-16LE"
+    name["utf8-bad1k"] = name["utf8-bad256"] = "Unicode UTF-8"; name["koi8-r-edge"] = "KOI8-R"
 
     print "## Detection by encoding and sample size"
     print ""
@@ -444,7 +522,7 @@ END {
     print "Per set, encoding and size: detected=count (KOI8-R samples: any name but KOI8-R and KOI8R)."
     print ""
     table = ""
-    nAll = split(ENCS " koi8-r", all, " ")
+    nAll = split(ENCS " koi8-r utf8-bad1k utf8-bad256 koi8-r-edge", all, " ")
     for (si = 1; si <= nSet; si++) for (ei = 1; ei <= nAll; ei++) for (i = 1; i <= nSize; i++) {
         s = set[si]; e = all[ei]
         delete wrong
@@ -488,6 +566,55 @@ END {
         close("sort -V | cut -f2-")
     }
 
+    if (("enca" in hasPeer) || ("uchardet" in hasPeer)) {
+        print ""
+        print "## Next to enca and uchardet"
+        print ""
+        print "Share of the samples named right, both sets together, as skrib / enca -L russian /"
+        print "uchardet. Right for the peers: the encoding's own name; for the BK set and KOI8-R"
+        print "without ё, KOI8-R (the same letters); for UTF-8 and UTF-16LE, any spelling of them."
+        print "A sample without a byte above 0x7F is right for every tool that says ASCII or its"
+        print "encoding; a sample of KOI8-R with ё at word edges that holds no ё (its first bytes)"
+        print "is right as the BK set for skrib, as KOI8-R for the peers."
+        print ""
+        header("encoding")
+        nP = split("cp1251 cp866 koi8r koi8-r utf8 utf16 utf8-bad1k utf8-bad256 koi8-r-edge", pe, " ")
+        for (pi = 1; pi <= nP; pi++) {
+            e = pe[pi]
+            line = "| " label(e) " |"
+            for (i = 1; i <= nSize; i++) {
+                tot = gs = ge = gu = 0
+                for (k in verdict) {
+                    split(k, p, SUBSEP)
+                    if (p[2] != e || p[3] != size[i]) continue
+                    tot++
+                    want = name[e]
+                    ascii = !high[k]
+                    v = verdict[k]
+                    noYo = e == "koi8-r-edge" && !yoAny[k]
+                    gs += v == want || ((e == "koi8-r" || noYo) && v == "KOI8R") || (ascii && v == "OEM CP-866")
+                    peerWant = e == "koi8r" ? "KOI8-R" : want
+                    v = peer["enca", p[1], e, p[3], p[4]]
+                    ge += v == peerWant || (ascii && v == "ASCII")
+                    v = peer["uchardet", p[1], e, p[3], p[4]]
+                    gu += v == peerWant || (ascii && v == "ASCII")
+                }
+                line = line " " (tot ? sprintf("%.1f / %.1f / %.1f", 100 * gs / tot, 100 * ge / tot, 100 * gu / tot) : "-") " |"
+            }
+            print line
+        }
+        print ""
+        print "Samples named UTF-8 although in a single-byte encoding or UTF-16LE, by skrib:"
+        bad = total = 0
+        for (k in verdict) {
+            split(k, p, SUBSEP)
+            if (p[2] ~ /^utf8/ || p[3] == "cut") continue
+            total++
+            if (verdict[k] == "Unicode UTF-8") bad++
+        }
+        print bad " of " total "."
+    }
+
     if (nDetect) {
         agree = total = 0
         for (k in detect) {
@@ -519,6 +646,6 @@ echo "Texts: man: $nMan of $nPages pages rendered from $MANDIR as ${LAYOUT:-pros
 echo
 LC_ALL=C.UTF-8 awk -F'\t' -v SIZES="$SIZE_LIST" -v SETS="$SET_LIST" -v ENCS="$ENC_LIST" \
     -f "$WORK/report.awk" "$WORK/texts.tsv" "$WORK/sources.tsv" "$WORK/verdicts.tsv" \
-    "$WORK/samples.tsv" "$WORK/roundtrip.tsv" "$WORK/detect.tsv"
+    "$WORK/samples.tsv" "$WORK/roundtrip.tsv" "$WORK/detect.tsv" "$WORK/peers.tsv"
 echo
 echo "Run time: $(( $(date +%s) - START )) s."

@@ -66,9 +66,11 @@ inline bool GetUtf8Lead(uint8_t nLead, CUtf8Lead& lead)
     return true;
 }
 
-// Follows bytes one at a time, keeping only a few bytes of state. It tells whether the bytes
-// held a complete multi-byte sequence and whether any sequence was ill-formed. A sequence cut
-// off by the end of the bytes fed is not ill-formed: the bytes after it were never looked at.
+// Follows bytes one at a time, keeping only a few bytes of state. It counts the complete
+// multi-byte sequences and the ill-formed ones: a lead whose continuations do not follow, and a
+// byte that begins no sequence where one must begin (a stray continuation, C0, C1, F5..FF). A
+// sequence cut off by the end of the bytes fed is neither: the bytes after it were never looked
+// at.
 class CUtf8Check
 {
 public:
@@ -81,10 +83,10 @@ public:
                 m_nLow = 0x80;
                 m_nHigh = 0xBF;
                 if (--m_nNeed == 0)
-                    m_bMultiByte = true;
+                    ++m_nWellFormed;
                 return;
             }
-            m_bIllFormed = true;   // a lead without its continuations; b starts afresh
+            ++m_nIllFormed;        // a lead without its continuations; b starts afresh
             m_nNeed = 0;
         }
         if (b < 0x80)
@@ -92,7 +94,7 @@ public:
         CUtf8Lead lead;
         if (!GetUtf8Lead(b, lead))
         {
-            m_bIllFormed = true;   // a stray continuation, C0, C1 or F5..FF
+            ++m_nIllFormed;        // a stray continuation, C0, C1 or F5..FF
             return;
         }
         m_nNeed = lead.m_nTrail;
@@ -101,21 +103,23 @@ public:
     }
     // True between sequences: the next byte is not expected to continue one.
     bool IsBetweenSequences() const { return m_nNeed == 0; }
-    // A lead C2..DF and its continuation, known to be one well-formed sequence: what Feed would
-    // make of the two bytes, between sequences.
-    void TakeTwoByteSequence() { m_bMultiByte = true; }
+    // n leads C2..DF, each with its continuation, known to be well-formed sequences: what Feed
+    // would make of their bytes, between sequences.
+    void TakeTwoByteSequences(uint64_t n) { m_nWellFormed += n; }
     // At least one multi-byte sequence and no ill-formed one.
-    bool IsValidMultiByte() const { return m_bMultiByte && !m_bIllFormed; }
+    bool IsValidMultiByte() const { return m_nWellFormed != 0 && m_nIllFormed == 0; }
+    uint64_t GetWellFormed() const { return m_nWellFormed; }
+    uint64_t GetIllFormed() const { return m_nIllFormed; }
     bool operator==(const CUtf8Check& o) const
     {
         return m_nNeed == o.m_nNeed && m_nLow == o.m_nLow && m_nHigh == o.m_nHigh
-               && m_bMultiByte == o.m_bMultiByte && m_bIllFormed == o.m_bIllFormed;
+               && m_nWellFormed == o.m_nWellFormed && m_nIllFormed == o.m_nIllFormed;
     }
 
 private:
     int m_nNeed = 0;               // continuation bytes still to come
     uint8_t m_nLow = 0x80;         // the range of the next one
     uint8_t m_nHigh = 0xBF;
-    bool m_bMultiByte = false;
-    bool m_bIllFormed = false;
+    uint64_t m_nWellFormed = 0;    // complete multi-byte sequences
+    uint64_t m_nIllFormed = 0;
 };

@@ -1,8 +1,9 @@
 // detect/Detect.h: the encoding detector. A byte-order mark decides at once; without one the
 // bytes are fed one at a time to CEncodingDetector, which counts the bytes that mark Cyrillic
-// UTF-16LE and UTF-8, follows the UTF-8 validity, and weighs the distinct pairs of adjacent
+// UTF-16LE and UTF-8, counts well-formed and ill-formed UTF-8 sequences, and weighs the distinct pairs of adjacent
 // Russian letters that the bytes form as code page 866, code page 1251 and KOI8R.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,16 @@ SKRIB_ALWAYS_INLINE bool AdmitsBigram(int nFirst, int nSecond)
 // either side of them (C0..FF).
 inline bool IsKoi8YoByte(int b) { return b == 0xA3 || b == 0xB3; }
 inline bool IsKoi8LetterByte(int b) { return b >= 0xC0; }
+// What may stand on the other side of a ё that has a letter on one side: a letter, a byte
+// 20..7E, an LF or a CR (the start and the end of the text count as a blank). A control byte
+// does not: on real BK documents the box piece A3 beside a letter stands right after a blank
+// run byte 01..08 of a Vortex file.
+inline bool IsKoi8YoSide(int b) { return (b >= 0x20 && b <= 0x7E) || b == '\n' || b == '\r' || b >= 0xC0; }
+// The bytes a, y, c in a row are a KOI8-R ё or Ё: y is A3 or B3, with a letter on one side.
+inline bool IsKoi8Yo(int a, int y, int c)
+{
+    return IsKoi8YoByte(y) && ((IsKoi8LetterByte(a) && IsKoi8YoSide(c)) || (IsKoi8YoSide(a) && IsKoi8LetterByte(c)));
+}
 
 // The mark at the start of a file, given its first nCount bytes (up to 3): ENC_UTF16LE for
 // FF FE, ENC_UTF8 for EF BB BF, ENC_AUTO for neither. Only the bytes given take part.
@@ -55,7 +66,10 @@ public:
         CountByte(g);
         m_Utf8.Feed(g);
         CountPairs(m_nPrevious, g);
-        m_nOddZeroOr4 += (m_nFed & 1) & (g == 0 || g == 4);
+        const uint64_t nOdd = m_nFed & 1;
+        m_nOddZeroOr4 += nOdd & (g == 0 || g == 4);
+        m_nEvenZero += (nOdd ^ 1) & (g == 0);
+        m_nZeroRun = g == 0 ? m_nZeroRun + 1 : 0;
         ++m_nFed;
         MeetsKoi8Yo(g);                      // the ё sign, and g becomes the byte before
     }
@@ -83,17 +97,18 @@ public:
                && m_nPairs866 == o.m_nPairs866 && m_nBad866 == o.m_nBad866 && m_nPairsUpper == o.m_nPairsUpper
                && m_nBad1251 == o.m_nBad1251 && m_nBadKOI8 == o.m_nBadKOI8 && m_nPrevious == o.m_nPrevious
                && m_nBeforePrevious == o.m_nBeforePrevious && m_nFed == o.m_nFed
-               && m_nOddZeroOr4 == o.m_nOddZeroOr4 && m_bKoi8Yo == o.m_bKoi8Yo && m_bSaturated == o.m_bSaturated
+               && m_nOddZeroOr4 == o.m_nOddZeroOr4 && m_nEvenZero == o.m_nEvenZero
+               && m_nZeroRun == o.m_nZeroRun && m_bKoi8Yo == o.m_bKoi8Yo && m_bSaturated == o.m_bSaturated
                && m_Utf8 == o.m_Utf8 && std::memcmp(m_aMet866, o.m_aMet866, sizeof m_aMet866) == 0
                && std::memcmp(m_aMetUpper, o.m_aMetUpper, sizeof m_aMetUpper) == 0;
     }
     // True once a reading has MAX_PAIRS distinct pairs: no further byte is examined.
     bool IsSaturated() const { return m_bSaturated; }
     // After the statistics have stopped, the bytes that follow, for ё and Ё of KOI8-R alone:
-    // true once an A3 or B3 stands between two bytes C0..FF.
+    // true once the byte before g and those on its sides are one (IsKoi8Yo).
     SKRIB_ALWAYS_INLINE bool MeetsKoi8Yo(uint8_t g)
     {
-        m_bKoi8Yo |= IsKoi8YoByte(m_nPrevious) && IsKoi8LetterByte(m_nBeforePrevious) && IsKoi8LetterByte(g);
+        m_bKoi8Yo |= IsKoi8Yo(m_nBeforePrevious, m_nPrevious, g);
         m_nBeforePrevious = m_nPrevious;
         m_nPrevious = g;
         return m_bKoi8Yo;
@@ -123,7 +138,7 @@ public:
             const uint8_t* const q = pA3 < pB3 ? pA3 : pB3;
             if (q == pMiddleEnd)
                 break;
-            if (IsKoi8LetterByte(q[-1]) && IsKoi8LetterByte(q[1]))
+            if (IsKoi8Yo(q[-1], q[0], q[1]))
             {
                 m_bKoi8Yo = true;
                 return true;
@@ -134,6 +149,8 @@ public:
         m_nPrevious = pEnd[-1];
         return false;
     }
+    // At the end of the text: its last byte is an A3 or B3 after a letter.
+    bool EndsWithKoi8Yo() const { return IsKoi8YoByte(m_nPrevious) && IsKoi8LetterByte(m_nBeforePrevious); }
     // The verdict, ENC_BK_SET .. ENC_UTF16LE, for the nByteCount bytes read (the one that found
     // the detector saturated counts, though it was not examined). Inline, as the rest: a
     // detector whose address never leaves its function keeps its counters in registers.
@@ -143,15 +160,14 @@ public:
         const double fT = fH * 33.3;
         if (m_fCount04 >= fT && m_fCount80to9F + m_fCountB0toCF < fH * 10)
             return ENC_UTF16LE;
-        // Text with Latin words, digits and spaces in UTF-16LE has few bytes 04, but nearly
-        // all its high bytes (odd offsets) are 00 or 04; no single-byte or UTF-8 text has that.
-        if (m_nFed >= 2 && m_nOddZeroOr4 * 10 >= m_nFed / 2 * 9)   // m_nFed / 2 at odd offsets
+        if (IsUtf16ByHighBytes())
             return ENC_UTF16LE;
         const bool bUtf8Letters = m_fCountD0 + m_fCountD1 >= fT
                                   && std::fabs(m_fCountD1 - m_fCount80to9F) < fH
                                   && std::fabs(m_fCountD0 - m_fCountB0toCF) < fH;
-        // Valid UTF-8 with at least one multi-byte sequence is UTF-8 whatever its letters.
-        if (bUtf8Letters || m_Utf8.IsValidMultiByte())
+        // Valid UTF-8 with at least one multi-byte sequence is UTF-8 whatever its letters, and
+        // so is UTF-8 with a few bad bytes among many well-formed sequences.
+        if (bUtf8Letters || m_Utf8.IsValidMultiByte() || IsUtf8DespiteBadBytes())
             return ENC_UTF8;
         const uint32_t nScore866 = Score(m_nPairs866, m_nBad866);
         const uint32_t nScore1251 = Score(m_nPairsUpper, m_nBad1251);
@@ -161,6 +177,35 @@ public:
         if (nScore1251 >= nScoreKOI8)
             return ENC_WIN1251;
         return m_bKoi8Yo ? ENC_KOI8_R : ENC_BK_SET;
+    }
+
+    // UTF-8 with bad bytes: at least UTF8_MIN_WELL_FORMED well-formed multi-byte sequences and
+    // at most one ill-formed sequence per UTF8_WELL_FORMED_PER_BAD of them. Real files are cut,
+    // joined and touched by single-byte editors. Russian text in a code page makes an
+    // ill-formed sequence of nearly every letter: on real text no sample in 866, 1251 or KOI8
+    // with 8 well-formed sequences had fewer than 2.5 ill-formed ones per well-formed one,
+    // while 99% of 64-byte UTF-8 samples with a bad byte pass (with 8 or 16 per bad one,
+    // 98.5% and 58%).
+    static constexpr uint64_t UTF8_MIN_WELL_FORMED = 8;
+    static constexpr uint64_t UTF8_WELL_FORMED_PER_BAD = 4;
+    bool IsUtf8DespiteBadBytes() const
+    {
+        const uint64_t nWell = m_Utf8.GetWellFormed();
+        return nWell >= UTF8_MIN_WELL_FORMED && m_Utf8.GetIllFormed() * UTF8_WELL_FORMED_PER_BAD <= nWell;
+    }
+    // Text with Latin words, digits and spaces in UTF-16LE has few bytes 04, but nearly all its
+    // high bytes (odd offsets) are 00 or 04, and its low bytes (even offsets) are not mostly 00;
+    // no single-byte or UTF-8 text has that. The NULs that end the bytes, from the first unit
+    // made only of them, pad a short text to its disk block and take no part; a text whose last
+    // unit is U+0000 keeps the others.
+    bool IsUtf16ByHighBytes() const
+    {
+        const uint64_t nRunFrom = m_nFed - m_nZeroRun;
+        const uint64_t nText = std::min(m_nFed, (nRunFrom + 1) & ~uint64_t{1});
+        const uint64_t nPad = m_nFed - nText;   // from an even offset: nPad / 2 at odd offsets
+        const uint64_t nOddHigh = m_nOddZeroOr4 - nPad / 2;
+        const uint64_t nEvenZero = m_nEvenZero - (nPad - nPad / 2);
+        return nText >= 2 && nOddHigh * 10 >= nText / 2 * 9 && nEvenZero * 2 < nText - nText / 2;
     }
 
 private:
@@ -176,8 +221,11 @@ private:
         const size_t nStart = i;
         if (m_nPrevious >= 0xC0)             // a two-byte sequence would pair with it
             return i;
-        bool bTrailYo = IsKoi8YoByte(m_nPrevious) && IsKoi8LetterByte(m_nBeforePrevious);
-        bool bYo = false, bMultiByte = false;
+        // A ё whose next byte is p[i] is judged here; from then on every A3 and B3 taken is a
+        // continuation after its lead, a letter: a ё before any side byte (bTrailYo).
+        bool bYo = i < nSize && IsKoi8Yo(m_nBeforePrevious, m_nPrevious, p[i]);
+        bool bTrailYo = false;
+        uint64_t nSequences = 0;
         uint64_t nPacked = 0;
         int nUntilFlush = 8192;
         size_t nVectorAt = i;                 // where the vector kernel tries next
@@ -186,7 +234,7 @@ private:
         {
             if (i >= nVectorAt)
             {
-                i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo, bMultiByte);
+                i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo);
                 nVectorAt = i + 32;           // the bytes of a refused step go byte by byte
                 if (i >= nSize)
                     break;
@@ -196,7 +244,11 @@ private:
             {
                 if (g == 0 || g == 4)
                     break;
-                bTrailYo = false;
+                if (bTrailYo)
+                {
+                    bYo |= IsKoi8YoSide(g);
+                    bTrailYo = false;
+                }
                 ++i;
                 continue;
             }
@@ -206,7 +258,7 @@ private:
             bYo |= bTrailYo;                  // ё of KOI8-R before this lead, after a lead
             bTrailYo = IsKoi8YoByte(t);
             nPacked += g_DetectCountStep[g] + g_DetectCountStep[t];
-            bMultiByte = true;
+            ++nSequences;
             i += 2;
             if (--nUntilFlush == 0)
             {
@@ -231,9 +283,10 @@ private:
             m_nPrevious = p[i - 1];
         }
         m_nFed += i - nStart;
+        if (i > nStart)
+            m_nZeroRun = 0;                  // no byte taken here is 00
         m_bKoi8Yo |= bYo;
-        if (bMultiByte)
-            m_Utf8.TakeTwoByteSequence();
+        m_Utf8.TakeTwoByteSequences(nSequences + counts.m_nSequences);
         return i;
     }
     void AddPacked(uint64_t n)
@@ -310,11 +363,13 @@ private:
     int m_nPairsUpper = 0;       // distinct pairs of bytes both in C0..FF
     int m_nBad1251 = 0;          // ... rejected when read as code page 1251
     int m_nBadKOI8 = 0;          // ... rejected when read as KOI8R
-    int m_nPrevious = 0;         // the byte before, 0 at the start
-    int m_nBeforePrevious = 0;
+    int m_nPrevious = ' ';       // the byte before; the start of the text stands as a blank
+    int m_nBeforePrevious = ' ';
     uint64_t m_nFed = 0;         // bytes examined; the next one stands at this offset
-    uint64_t m_nOddZeroOr4 = 0;  // ... that are 00 or 04
-    bool m_bKoi8Yo = false;      // A3 or B3 between two bytes C0..FF
+    uint64_t m_nOddZeroOr4 = 0;  // ... at odd offsets that are 00 or 04
+    uint64_t m_nEvenZero = 0;    // ... at even offsets that are 00
+    uint64_t m_nZeroRun = 0;     // ... that are 00 at the end of those examined
+    bool m_bKoi8Yo = false;      // a ё of KOI8-R: IsKoi8Yo
     bool m_bSaturated = false;   // a pair count reached MAX_PAIRS
     CUtf8Check m_Utf8;
     uint32_t m_aMet866[32] = {};     // pairs met: row = first letter, bit = second letter
@@ -345,16 +400,19 @@ template <class TNextSpan>
 int DecideScan(CEncodingDetector& detector, uint64_t nCount, int nHeld, TNextSpan nextSpan)
 {
     const int nResult = detector.Decide(nCount);
-    if (nResult != ENC_BK_SET || nHeld < 0)
+    if (nResult != ENC_BK_SET)
         return nResult;
-    if (detector.MeetsKoi8Yo(static_cast<uint8_t>(nHeld)))
-        return ENC_KOI8_R;
-    const uint8_t* p = nullptr;
-    const uint8_t* pEnd = nullptr;
-    while (nextSpan(p, pEnd))
-        if (detector.MeetsKoi8Yo(p, pEnd))
+    if (nHeld >= 0)
+    {
+        if (detector.MeetsKoi8Yo(static_cast<uint8_t>(nHeld)))
             return ENC_KOI8_R;
-    return nResult;
+        const uint8_t* p = nullptr;
+        const uint8_t* pEnd = nullptr;
+        while (nextSpan(p, pEnd))
+            if (detector.MeetsKoi8Yo(p, pEnd))
+                return ENC_KOI8_R;
+    }
+    return detector.EndsWithKoi8Yo() ? ENC_KOI8_R : nResult;
 }
 
 // The whole detection over bytes in memory: the mark, else the scan from the first byte.

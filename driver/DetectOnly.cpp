@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/BinaryFiles.h"
@@ -48,7 +50,34 @@ bool OpenInput(const CImageFiles& images, const CFileName& strName, int& fd, boo
     return false;
 }
 
-// The name of what the file is: a BK editor's text, binary, or the encoding of a text.
+// "empty" for a regular file without a byte, "ASCII" for one without a byte above 7F and
+// without NUL (read through nFd when it is not -1), else null: the text that the detection
+// names "OEM CP-866" when it finds no Russian letter, told apart for the user.
+const char* NamePlainText(const CFileName& strName, int nFd)
+{
+    const int fd = nFd >= 0 ? nFd : open(strName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    const char* szName = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    {
+        std::vector<uint8_t> buffer(64 * 1024);
+        off_t nAt = 0;
+        bool bPlain = true;
+        for (ssize_t n; bPlain && (n = pread(fd, buffer.data(), buffer.size(), nAt)) > 0; nAt += n)
+            for (ssize_t i = 0; i < n && bPlain; ++i)
+                bPlain = buffer[static_cast<size_t>(i)] != 0 && buffer[static_cast<size_t>(i)] < 0x80;
+        if (bPlain)
+            szName = nAt == 0 ? "empty" : "ASCII";
+    }
+    if (fd != nFd)
+        close(fd);
+    return szName;
+}
+
+// The name of what the file is: a BK editor's text, binary, empty, ASCII, or the encoding of
+// a text.
 const char* NameWhatItIs(const CFileName& strName, int fd, std::string& strReason)
 {
     if (const char* szEditor = EditorName(ClassifyInput(strName, fd)))
@@ -59,6 +88,9 @@ const char* NameWhatItIs(const CFileName& strName, int fd, std::string& strReaso
     if (fd >= 0)
         file.UseDescriptor(fd);
     const int nEncoding = file.DetectEncoding();
+    if (nEncoding == ENC_OEM866)
+        if (const char* szPlain = NamePlainText(strName, fd))
+            return szPlain;
     if (nEncoding != ENC_AUTO)
         return GetIconvName(nEncoding);
     strReason = file.GetErrorReason();

@@ -37,7 +37,7 @@ ELevel GetProcessorLevel()
 template <class TTables>
 size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
-size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&) { return 0; }
+size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&) { return 0; }
 
 // The kernels of one level.
 struct CKernels
@@ -113,9 +113,9 @@ size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize
 }
 
 size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
-                       bool& bYo, bool& bMultiByte)
+                       bool& bYo)
 {
-    return Kernels().m_fnScan(p, nSize, counts, bTrailYo, bYo, bMultiByte);
+    return Kernels().m_fnScan(p, nSize, counts, bTrailYo, bYo);
 }
 
 const char* GetKernelLevel() { return g_aszLevels[Kernels().m_nLevel]; }

@@ -91,7 +91,7 @@ size_t RunBKKernel(const CBKKernelTables& tables, const uint8_t* p, size_t nSize
 
 // ---- The encoding detector's kernel: its common bytes, a step at a time: ASCII but 00 and
 // 04, and two-byte UTF-8 sequences (a lead C2..DF and one continuation). Neither forms a letter
-// pair (a sequence follows a byte below C0), so only four byte counts, the KOI8-R ё sign and the
+// pair (a sequence follows a byte below C0), so only five counts, the KOI8-R ё sign and the
 // UTF-8 state change. ----
 
 struct CCommonByteCounts
@@ -100,21 +100,22 @@ struct CCommonByteCounts
     uint64_t m_nD1 = 0;
     uint64_t m_n80to9F = 0;     // bytes 80..9F
     uint64_t m_nB0toCF = 0;     // bytes B0..CF
+    uint64_t m_nSequences = 0;  // two-byte sequences taken
 };
 
 // Whole steps from p while every byte is common and no sequence is cut (a step whose last byte
 // is a lead stops one byte short); returns the bytes taken. The first byte must not continue a
 // sequence of the bytes before. bTrailYo tells, in and out, whether the byte before is a
-// continuation A3 or B3 (ё or Ё of KOI8-R when a lead follows, which sets bYo); bMultiByte is
-// set when a sequence was taken.
+// continuation A3 or B3 (after its lead: ё or Ё of KOI8-R between a letter and the next
+// byte); bYo is set when a letter (a lead), a byte 20..7E, an LF or a CR follows one.
 size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
-                       bool& bYo, bool& bMultiByte);
+                       bool& bYo);
 
 // The kernels' signatures, for the dispatcher and the kernels of each instruction set.
 template <class TTables>
 using TBlockKernel = size_t(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
 using TBKKernel = size_t(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
-using TScanKernel = size_t(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&, bool&);
+using TScanKernel = size_t(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&);
 
 // ---- The level: "avx512", "avx2" or "none", one for every kernel. ----
 

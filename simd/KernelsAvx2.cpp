@@ -265,11 +265,18 @@ SKRIB_AVX2 inline uint32_t HighRange(__m256i v, int nLow, int nHigh)
     return Mask(_mm256_and_si256(_mm256_cmpgt_epi8(v, Byte(nLow - 1)), _mm256_cmpgt_epi8(Byte(nHigh + 1), v)));
 }
 
+// The bytes that may stand beside a KOI8-R ё in the kernel's bytes, but for the leads: 20..7E,
+// LF and CR.
+SKRIB_AVX2 inline uint32_t YoSideMask(__m256i v)
+{
+    return PrintableMask(v) | Mask(_mm256_or_si256(_mm256_cmpeq_epi8(v, Byte('\n')), _mm256_cmpeq_epi8(v, Byte('\r'))));
+}
+
 SKRIB_AVX2 size_t ScanCommonBytesAvx2Impl(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                                          bool& bTrailYo, bool& bYo, bool& bMultiByte)
+                                          bool& bTrailYo, bool& bYo)
 {
     uint32_t nCarry = bTrailYo ? 1 : 0;
-    uint32_t nYo = 0, nLeads = 0;
+    uint32_t nYo = bYo ? 1 : 0;               // once a ё is found, ASCII needs no look
     size_t i = 0;
     for (; nSize - i >= 32; )
     {
@@ -286,9 +293,14 @@ SKRIB_AVX2 size_t ScanCommonBytesAvx2Impl(const uint8_t* p, size_t nSize, CCommo
         counts.m_nD1 += static_cast<uint64_t>(__builtin_popcount(Mask(_mm256_cmpeq_epi8(v, Byte(0xD1))) & nTaken));
         counts.m_n80to9F += static_cast<uint64_t>(__builtin_popcount(HighRange(v, 0x80, 0x9F) & nTaken));
         counts.m_nB0toCF += static_cast<uint64_t>(__builtin_popcount(HighRange(v, 0xB0, 0xCF) & nTaken));
+        counts.m_nSequences += static_cast<uint64_t>(__builtin_popcount(nLead));
         const uint32_t nYoTrail = Mask(_mm256_or_si256(_mm256_cmpeq_epi8(v, Byte(0xA3)), _mm256_cmpeq_epi8(v, Byte(0xB3)))) & nCont;
-        nYo |= ((nYoTrail << 1) | nCarry) & nLead;
-        nLeads |= nLead;
+        // The bytes after a ё: a lead is a letter; an ASCII byte is looked at only while no ё
+        // has been found.
+        const uint32_t nAfterYo = ((nYoTrail << 1) | nCarry) & nTaken;
+        nYo |= nAfterYo & nLead;
+        if (nYo == 0 && (nAfterYo & ~nLead) != 0)
+            nYo |= nAfterYo & YoSideMask(v);
         const int nTake = nTaken >> 31 ? 32 : 31;
         nCarry = nYoTrail >> (nTake - 1) & 1;
         i += static_cast<size_t>(nTake);
@@ -296,8 +308,7 @@ SKRIB_AVX2 size_t ScanCommonBytesAvx2Impl(const uint8_t* p, size_t nSize, CCommo
     if (i != 0)
     {
         bTrailYo = nCarry != 0;
-        bYo = bYo || nYo != 0;
-        bMultiByte = bMultiByte || nLeads != 0;
+        bYo = nYo != 0;
     }
     return i;
 }
@@ -316,8 +327,8 @@ size_t RunUtf8KernelAvx2(const CUtf8KernelTables& t, const uint8_t* p, size_t nS
 }
 
 size_t ScanCommonBytesAvx2(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                           bool& bTrailYo, bool& bYo, bool& bMultiByte)
+                           bool& bTrailYo, bool& bYo)
 {
-    return ScanCommonBytesAvx2Impl(p, nSize, counts, bTrailYo, bYo, bMultiByte);
+    return ScanCommonBytesAvx2Impl(p, nSize, counts, bTrailYo, bYo);
 }
 #endif

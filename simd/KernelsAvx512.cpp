@@ -406,11 +406,20 @@ SKRIB_AVX512 inline uint64_t Range512(__m512i v, int nLow, int nHigh)
     return _mm512_cmple_epu8_mask(vOffset, _mm512_set1_epi8(static_cast<char>(nHigh - nLow)));
 }
 
+// The bytes that may stand beside a KOI8-R ё in the kernel's bytes, but for the leads: 20..7E,
+// LF and CR.
+SKRIB_AVX512 inline uint64_t YoSideMask512(__m512i v)
+{
+    const __m512i vOffset = _mm512_sub_epi8(v, _mm512_set1_epi8(0x20));
+    return _mm512_cmple_epu8_mask(vOffset, _mm512_set1_epi8(0x7E - 0x20))
+           | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+}
+
 SKRIB_AVX512 size_t ScanCommonBytesAvx512Impl(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                                            bool& bTrailYo, bool& bYo, bool& bMultiByte)
+                                            bool& bTrailYo, bool& bYo)
 {
     uint64_t nCarry = bTrailYo ? 1 : 0;
-    uint64_t nYo = 0, nLeads = 0;
+    uint64_t nYo = bYo ? 1 : 0;               // once a ё is found, ASCII needs no look
     size_t i = 0;
     for (; nSize - i >= 64; )
     {
@@ -427,10 +436,15 @@ SKRIB_AVX512 size_t ScanCommonBytesAvx512Impl(const uint8_t* p, size_t nSize, CC
         counts.m_nD1 += static_cast<uint64_t>(__builtin_popcountll(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xD1))) & nTaken));
         counts.m_n80to9F += static_cast<uint64_t>(__builtin_popcountll(Range512(v, 0x80, 0x9F) & nTaken));
         counts.m_nB0toCF += static_cast<uint64_t>(__builtin_popcountll(Range512(v, 0xB0, 0xCF) & nTaken));
+        counts.m_nSequences += static_cast<uint64_t>(__builtin_popcountll(nLead));
         const uint64_t nYoTrail = (_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA3)))
                                    | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xB3)))) & nCont;
-        nYo |= ((nYoTrail << 1) | nCarry) & nLead;
-        nLeads |= nLead;
+        // The bytes after a ё: a lead is a letter; an ASCII byte is looked at only while no ё
+        // has been found.
+        const uint64_t nAfterYo = ((nYoTrail << 1) | nCarry) & nTaken;
+        nYo |= nAfterYo & nLead;
+        if (nYo == 0 && (nAfterYo & ~nLead) != 0)
+            nYo |= nAfterYo & YoSideMask512(v);
         const int nTake = nTaken >> 63 ? 64 : 63;
         nCarry = nYoTrail >> (nTake - 1) & 1;
         i += static_cast<size_t>(nTake);
@@ -438,8 +452,7 @@ SKRIB_AVX512 size_t ScanCommonBytesAvx512Impl(const uint8_t* p, size_t nSize, CC
     if (i != 0)
     {
         bTrailYo = nCarry != 0;
-        bYo = bYo || nYo != 0;
-        bMultiByte = bMultiByte || nLeads != 0;
+        bYo = nYo != 0;
     }
     return i;
 }
@@ -470,8 +483,8 @@ size_t RunBKKernelAvx512(const CBKKernelTables& t, const uint8_t* p, size_t nSiz
 }
 
 size_t ScanCommonBytesAvx512(const uint8_t* p, size_t nSize, CCommonByteCounts& counts,
-                             bool& bTrailYo, bool& bYo, bool& bMultiByte)
+                             bool& bTrailYo, bool& bYo)
 {
-    return ScanCommonBytesAvx512Impl(p, nSize, counts, bTrailYo, bYo, bMultiByte);
+    return ScanCommonBytesAvx512Impl(p, nSize, counts, bTrailYo, bYo);
 }
 #endif

@@ -198,6 +198,17 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     {"Utf16UnderNineTenths",        [] { return Repeat("a\0b\0c\0d\0e\0f\0g\0h\0" "ijkl"s, 10); }, ENC_OEM866},
     {"Text1251WithANulHereAndThere", [] { return Repeat("\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\0"s, 20); }, ENC_WIN1251},
     {"TwoBytesWithNulAtOddOffset",  Bytes("A\0"s),                    ENC_UTF16LE},
+    // Issue: a short text padded with NULs to its disk block was named UTF-16LE. The NULs at
+    // the end, from the first unit of them, take no part; nor does UTF-16LE have mostly 00 at
+    // even offsets; a last unit U+0000 is text like any other.
+    {"NulPaddedShortTextIsNotUtf16", [] { return "LINK PR,PR1,PR2,WIN\r\nSBT PR\r\n"s + std::string(471, '\0'); },
+                                    ENC_OEM866},
+    {"NulPaddedUtf16StaysUtf16",    [] { return Repeat("T\0e\0x\0t\0 \0"s, 10) + std::string(412, '\0'); },
+                                    ENC_UTF16LE},
+    {"Utf16EndingInU0000",          Bytes("T\0e\0x\0t\0\0\0"s),          ENC_UTF16LE},
+    {"Utf16EvenBytesMostlyZero",    [] { return Repeat("\0\0"s, 10) + "A\0"s; }, ENC_OEM866},
+    {"Utf16EvenBytesHalfZero",      [] { return Repeat("\0\0A\0"s, 10); }, ENC_OEM866},
+    {"Utf16EvenBytesUnderHalfZero", [] { return Repeat("\0\0A\0"s, 10) + "B\0"s; }, ENC_UTF16LE},
     {"OneByteNeverByTheHighBytes",  Bytes("A"),                        ENC_OEM866},
     {"Utf16LetterThenOddByte",      Bytes("\x30\x04\x31"),             ENC_UTF16LE},
     {"LoneByte4IsUtf16",            Bytes("\x04"),                     ENC_UTF16LE},
@@ -210,12 +221,29 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
     {"Utf8OtherScriptIsValid",      Bytes("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87"), ENC_UTF8},
     {"Utf8CutOffAtTheEnd",          Bytes("ab \xD0\xB0\xD0"),          ENC_UTF8},
     {"Utf8OnlyACutOffLead",         Bytes("ab \xD0"),                  ENC_OEM866},
+    // Ill-formed sequences spoil it where the well-formed ones are few: fewer than 8, or fewer
+    // than 4 for each ill-formed one.
     {"Utf8StrayContinuationSpoilsIt",
-                                    [] { return Utf8Letters(99, 100) + "\x80"; }, ENC_OEM866},
-    {"Utf8OverlongSpoilsIt",        [] { return Utf8Letters(99, 100) + "\xC0\xAF"; }, ENC_OEM866},
-    {"Utf8SurrogateSpoilsIt",       [] { return Utf8Letters(99, 100) + "\xED\xB0\x80"; }, ENC_OEM866},
-    {"Utf8BeyondU10FFFFSpoilsIt",   [] { return Utf8Letters(99, 100) + "\xF4\x90\x80\x80"; }, ENC_OEM866},
-    {"Utf8LeadWithoutContinuation", [] { return Utf8Letters(99, 100) + "\xE2 "; }, ENC_OEM866},
+                                    [] { return Utf8Letters(7, 100) + "\x80"; }, ENC_OEM866},
+    {"Utf8OverlongSpoilsIt",        [] { return Utf8Letters(7, 100) + "\xC0\xAF"; }, ENC_OEM866},
+    {"Utf8SurrogateSpoilsIt",       [] { return Utf8Letters(7, 100) + "\xED\xB0\x80"; }, ENC_OEM866},
+    {"Utf8BeyondU10FFFFSpoilsIt",   [] { return Utf8Letters(7, 100) + "\xF4\x90\x80\x80"; }, ENC_OEM866},
+    {"Utf8LeadWithoutContinuation", [] { return Utf8Letters(7, 100) + "\xE2 "; }, ENC_OEM866},
+    // Issue: UTF-8 with one bad byte was read as code page 866. Many well-formed sequences and
+    // few ill-formed ones are UTF-8 (the bad bytes are read as U+FFFD).
+    {"Utf8OneBadAmong8",            [] { return Utf8Letters(8, 100) + "\x80"; }, ENC_UTF8},
+    {"Utf8ThreeBadAmong11",         [] { return Utf8Letters(11, 100) + "\x80 \x80 \x80"; }, ENC_OEM866},
+    {"Utf8ThreeBadAmong12",         [] { return Utf8Letters(12, 100) + "\x80 \x80 \x80"; }, ENC_UTF8},
+    {"Utf8BeyondU10FFFFAmong16",    [] { return Utf8Letters(16, 100) + "\xF4\x90\x80\x80"; }, ENC_UTF8},   // 4 bad
+    {"Utf8LeadWithoutContinuationAmong99",
+                                    [] { return Utf8Letters(99, 100) + "\xE2 "; }, ENC_UTF8},
+    {"Utf8OneBadByteInASentence",   [] { return std::string("Привет! Здесь один битый байт: \xff. Дальше текст идёт как обычно.\r\n"); },
+                                    ENC_UTF8},
+    {"Utf8OneBadByteCutInACharacter", [] { return Utf8Letters(40, 10) + "\xff" + Utf8Letters(10, 0) + "\xD1"; },
+                                    ENC_UTF8},
+    {"Utf8SevenWellFormedOneCutOff", [] { return Utf8Letters(7, 0) + "\xD1"; }, ENC_UTF8},   // valid: no bad byte
+    {"Cp1251WithOneWellFormedPair", [] { return IconvFromUtf8("ПОДЪЁМ: учет всех счетов ведет бухгалтер.\r\n", "CP1251"); },
+                                    ENC_WIN1251},
     // Code pages: Да in KOI8R is a pair both upper readings admit; CP1251 wins the tie.
     {"DaInKoi8IsATieFor1251",       Bytes("\xE4\xC1\n"),               ENC_WIN1251},
     {"TieOf866And1251Goes866",      [] { return Words866(1, 0) + WordsUpper(0, 0, 1); }, ENC_OEM866},
@@ -247,6 +275,24 @@ const CDetectCase g_DetectCases[] =   // {name, file bytes, verdict}
                                     ENC_KOI8_R},
     {"Koi8rCapitalYoBetweenLetters", [] { return IconvFromUtf8("ПОДСЧЁТ И УЧЁТ.\r\n", "KOI8-R"); }, ENC_KOI8_R},
     {"LoneA3AfterBlankStaysBKSet",  [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "KOI8-R") + " \xa3\r\n"; },
+                                    ENC_BK_SET},
+    // Issue: ё and Ё at a word's edge: a letter on one side, and on the other a blank, a sign,
+    // a line end or the start or end of the text.
+    {"Koi8rYoAtWordEdges",          [] { return IconvFromUtf8("Ещё раз спасибо за всё. Ёлку купим завтра.\r\n", "KOI8-R"); },
+                                    ENC_KOI8_R},
+    {"Koi8rYoAtWordEnd",            [] { return IconvFromUtf8("Спасибо за всё, до завтра.\r\n", "KOI8-R"); }, ENC_KOI8_R},
+    {"Koi8rCapitalYoAtWordStart",   [] { return IconvFromUtf8("Купили ЁЛОЧКА и поставили в зале.\r\n", "KOI8-R"); },
+                                    ENC_KOI8_R},
+    {"Koi8rYoBeforeLineEnd",        [] { return IconvFromUtf8("Спасибо за всё\nдо завтра", "KOI8-R"); }, ENC_KOI8_R},
+    {"Koi8rYoAtTheStart",           [] { return IconvFromUtf8("Ёлку купим завтра утром на рынке.", "KOI8-R"); }, ENC_KOI8_R},
+    {"Koi8rYoAtTheEnd",             [] { return IconvFromUtf8("Спасибо вам за всё", "KOI8-R"); }, ENC_KOI8_R},
+    // Near misses: a box piece A3 beside a letter right after a Vortex blank run byte, or
+    // before a control byte; A3 with no letter on either side.
+    {"A3AfterRunByteStaysBKSet",    [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "KOI8-R") + "\x03\xa3\xc1\xc2\r\n"; },
+                                    ENC_BK_SET},
+    {"A3BeforeTabStaysBKSet",       [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер", "KOI8-R") + "\xa3\t1\r\n"; },
+                                    ENC_BK_SET},
+    {"A3BetweenBlanksStaysBKSet",   [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "KOI8-R") + " \xa3 \xb3\r\n"; },
                                     ENC_BK_SET},
     {"A3BetweenLettersOf1251StaysIt", [] { return IconvFromUtf8("Учет всех счетов ведет бухгалтер.", "CP1251") + "\xe0\xa3\xe0"; },
                                     ENC_WIN1251},
@@ -302,7 +348,9 @@ TEST_F(DetectTest, YoPastWhereThePairScanStopsIsKoi8r)
     EXPECT_EQ(Detect(strText), ENC_BK_SET);
     EXPECT_LT(m_nByteCount, strText.size());              // the pairs stopped the statistics
     EXPECT_EQ(Detect(strText + IconvFromUtf8("Учёт.\r\n", "KOI8-R")), ENC_KOI8_R);
-    EXPECT_EQ(Detect(strText + IconvFromUtf8("Её.\r\n", "KOI8-R")), ENC_BK_SET);   // after a blank
+    EXPECT_EQ(Detect(strText + IconvFromUtf8("Её.\r\n", "KOI8-R")), ENC_KOI8_R);   // at a word's end
+    EXPECT_EQ(Detect(strText + " \xa3 \r\n"), ENC_BK_SET);                        // no letter beside it
+    EXPECT_EQ(Detect(strText + IconvFromUtf8("Всё", "KOI8-R")), ENC_KOI8_R);        // the end of the text
 }
 
 TEST_F(DetectTest, WithoutEnoughPairsTheWholeFileIsRead)
@@ -422,7 +470,8 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
     static const char* const s_Pieces[] = {
         "ab ", "\xd0\xb0\xd0\xb1", "\xd1\x80", "\xd0\xa3\xd0", "\xc5\xa3\xd4", "\x00", "\x04",
         "\xe2\x80\x94", "\xc2\xa0", "\xd0", "\x80", "\xf0\x9f\x98\x80", "\xa3", "\xc0\xc1", "\x30\x04",
-        "\xd5\xde\xc5\xd4 ", "\xd3\xcb\xc1\xda\xcb\xc1 ", "\xd0\xa3\xd0\xb5", "\xc7\xcf\xd2\xcf\xc4 "};
+        "\xd5\xde\xc5\xd4 ", "\xd3\xcb\xc1\xda\xcb\xc1 ", "\xd0\xa3\xd0\xb5", "\xc7\xcf\xd2\xcf\xc4 ",
+        "\xd0\xb3 ", "\xd0\xa3\t", "\x03\xa3\xc1", " \xb3", "\n", "\xa3"};
     CRandom random(7);
     for (int nText = 0; nText < 2000; ++nText)
     {
@@ -465,7 +514,8 @@ TEST(DetectBlock, BlockFeedIsByteFeed)
 // for spans of every length.
 TEST(DetectBlock, Koi8YoInSpansIsByteByByte)
 {
-    static const char* const s_Pieces[] = {"\xc0\xa3\xc1", "\xa3", "\xb3", "\xc5", "\xd4", "a", " ", "\xc0\xb3", "\xa3\xc0"};
+    static const char* const s_Pieces[] = {"\xc0\xa3\xc1", "\xa3", "\xb3", "\xc5", "\xd4", "a", " ", "\xc0\xb3", "\xa3\xc0",
+                                           "\x03", "\t", "\n"};
     CRandom random(5);
     for (int nText = 0; nText < 3000; ++nText)
     {
@@ -503,6 +553,7 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
     {
         "\x04", "\xe2\x80\x94", "\xf0\x9f\x98\x80", "\xd0", "\x80", "\xff", "\xc0\xc1", "\xd0\xa3\xd0\x90",
         "\xd1\xb3\xd0\x80", "\xc5\xa3\xd4\xa3", "\xa3", "\xc3\xa9", "\r\n",
+        "\t", "\x03", "\x7f", "\xd0\xb3\t", "\xd0\xa3\n", "\xd1\xa3\x7f", "\x01\xa3",
     };
     const std::string strDefault = GetKernelLevel();
     for (const char* szKernel : {"avx512", "avx2", "none"})

@@ -293,7 +293,7 @@ TEST(DiskImageDetect, NamesEachTextInside)
               "g.bkd::DOCS/README.VXT: BK-VORTEX\n"
               "g.bkd::DOCS/OLD/NOTES.EDP: BK-EDASP\n"
               "g.bkd::A%2FB.TXT: CP866\n"
-              "g.bkd::BIG.TXT: CP866\n");
+              "g.bkd::BIG.TXT: ASCII\n");   // 70000 x
 }
 } // namespace
 

@@ -101,6 +101,12 @@ const std::string g_strUtf16NoMark = "S\0k\0r\0i\0b\0 \0" "3\0.\0" "2\0 \0\x14\x
 const std::string g_strCp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n";   // "Привет, мир!"
 const std::string g_strCp866 = "\x8f\xe0\xa8\xa2\xa5\xe2, \xac\xa8\xe0!\r\n";
 const std::string g_strUtf8 = "Привет, мир!\r\n";
+// "Ещё раз спасибо за всё. Ёлку купим завтра" in KOI8-R: every ё at a word's edge.
+const std::string g_strKoi8rYoAtEdges = "\xe5\xdd\xa3 \xd2\xc1\xda \xd3\xd0\xc1\xd3\xc9\xc2\xcf \xda\xc1 "
+                                        "\xd7\xd3\xa3. \xb3\xcc\xcb\xd5 \xcb\xd5\xd0\xc9\xcd \xda\xc1\xd7\xd4\xd2\xc1\r\n";
+// A short text padded with NULs to its 512-byte block, as copied off a BK disk.
+const std::string g_strNulPadded = "LINK PR,PR1,PR2,WIN\r\nSBT PR\r\n"s + std::string(471, '\0');
+const std::string g_strElfHead = "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0\x01\0\0\0"s;
 
 const CCliCase g_LinuxCases[] =   // {name, arguments, inputs, stdout, outputs, stderr, status}
 {
@@ -142,6 +148,25 @@ const CCliCase g_LinuxCases[] =   // {name, arguments, inputs, stdout, outputs, 
     {"LoneA3AfterBlankStaysBKSet", "-ia -o8 k.txt", {{"k.txt", g_strBKSet + " \xa3"}},
      "Преобразование Авто -> Unicode UTF-8\nk.txt -> k.txt.txt\n" + Detected("KOI8R", "KOI8R") + Done(1),
      {{"k.txt.txt", g_strBom8 + "Учет ее\r\n ┐"}}, ""},
+    // ё at a word's edge: a letter on one side, a blank, a sign or a line end on the other.
+    {"YoAtWordEdgesIsKoi8r", "-ia -o8 --unix r.txt", {{"r.txt", g_strKoi8rYoAtEdges}},
+     "Преобразование Авто -> Unicode UTF-8\nr.txt -> r.txt.txt\n" + Detected("KOI8-R", "KOI8-R") + Done(1),
+     {{"r.txt.txt", "Ещё раз спасибо за всё. Ёлку купим завтра\n"}}, ""},
+    // UTF-8 with a bad byte is UTF-8; the bad byte is read as U+FFFD and told.
+    {"Utf8WithABadByteIsUtf8", "-ia -o8 --unix u.txt",
+     {{"u.txt", "Привет! Здесь один битый байт: \xff. Дальше текст идёт как обычно.\r\n"}},
+     "Преобразование Авто -> Unicode UTF-8\nu.txt -> u.txt.txt\n" + Detected("Unicode UTF-8", "Unicode UTF-8") + Done(1),
+     {{"u.txt.txt", "Привет! Здесь один битый байт: \uFFFD. Дальше текст идёт как обычно.\n"}},
+     "skrib: u.txt: 1 ill-formed UTF-8 sequence read as U+FFFD (first at line 1, column 32)\n"},
+    // NULs that pad a short text to its block do not make it UTF-16LE.
+    {"NulPaddedTextIsNotUtf16", "-ia -o8 --unix p.txt", {{"p.txt", g_strNulPadded}},
+     "Преобразование Авто -> Unicode UTF-8\np.txt -> p.txt.txt\n" + Detected("OEM CP-866", "OEM CP-866") + Done(1),
+     {{"p.txt.txt", "LINK PR,PR1,PR2,WIN\nSBT PR\n"s + std::string(471, '\0')}}, ""},
+    // An empty file and ASCII keep the detection line's CP-866, which reads them right.
+    {"EmptyAndAsciiDetectedAsCp866", "-ia -o8 --unix e.txt a.txt", {{"e.txt", ""}, {"a.txt", "Hello\r\n"}},
+     "Преобразование Авто -> Unicode UTF-8\ne.txt -> e.txt.txt\n" + Detected("OEM CP-866", "OEM CP-866")
+         + "a.txt -> a.txt.txt\n" + Detected("OEM CP-866", "OEM CP-866") + Done(2),
+     {{"e.txt.txt", ""}, {"a.txt.txt", "Hello\n"}}, ""},
     {"ModeKStaysTheBKSet", "-ik -o8 r.txt", {{"r.txt", g_strKoi8r}},
      "Преобразование KOI8R -> Unicode UTF-8\nr.txt -> r.txt.txt\n" + Detected("KOI8-R", "KOI8R") + Done(1),
      {{"r.txt.txt", g_strBom8 + "Уч┐т е┐\r\n"}}, ""},
@@ -161,6 +186,13 @@ const CCliCase g_LinuxCases[] =   // {name, arguments, inputs, stdout, outputs, 
       {"r.txt", g_strKoi8r}, {"k.txt", g_strBKSet}},
      "u16.txt: UTF-16LE\nu8.txt: UTF-8\nw.txt: CP1251\no.txt: CP866\nr.txt: KOI8-R\nk.txt: BK-KOI8\n", {}, ""},
     {"DetectStandardInput", "--detect - < w.txt", {{"w.txt", g_strCp1251}}, "-: CP1251\n", {}, ""},
+    // Issue: --detect said CP866 for an empty file and for ASCII. A NUL is no ASCII.
+    {"DetectEmptyAsciiAndBinary", "--detect e.txt a.txt b.bin p.txt r.txt u.txt",
+     {{"e.txt", ""}, {"a.txt", "Hello, world!\r\n"}, {"b.bin", g_strElfHead}, {"p.txt", g_strNulPadded},
+      {"r.txt", g_strKoi8rYoAtEdges}, {"u.txt", "Привет! Здесь один битый байт: \xff. Дальше.\r\n"}},
+     "e.txt: empty\na.txt: ASCII\nb.bin: binary\np.txt: CP866\nr.txt: KOI8-R\nu.txt: UTF-8\n", {}, ""},
+    {"DetectAsciiStandardInput", "--detect - < a.txt", {{"a.txt", "Hello\n"}}, "-: ASCII\n", {}, ""},
+    {"DetectAsciiMarkedUtf8", "--detect a.txt", {{"a.txt", g_strBom8 + "Hello\n"}}, "a.txt: UTF-8\n", {}, ""},
     {"DetectMissingFileExitCode", "--detect --exit-code w.txt gone.txt dead.txt", {{"w.txt", g_strCp1251}},
      "w.txt: CP1251\n", {},
      "Файл(ы) 'gone.txt' не найден(ы)\nskrib: dead.txt: No such file or directory\n", 1, "ln -s nowhere dead.txt"},

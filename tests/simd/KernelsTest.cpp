@@ -495,9 +495,9 @@ TEST(VectorKernels, NoneTakesNothing)
     EXPECT_EQ(RunUnicodeKernel(unicodeTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
     CCommonByteCounts counts;
-    bool bTrailYo = false, bYo = false, bMultiByte = false;
+    bool bTrailYo = false, bYo = false;
     EXPECT_EQ(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo,
-                              bYo, bMultiByte), 0u);   // the detector's kernel goes with the others
+                              bYo), 0u);   // the detector's kernel goes with the others
     EXPECT_FALSE(HasVectorKernels());
     SelectKernelLevel(strDefault.c_str());
 }
