@@ -3,7 +3,10 @@
 #include "disk/DiskImage.h"
 
 #include <cerrno>
+#include <cstdint>
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +43,23 @@ bool RecogniseVolume(const CVolumeView& view, CDiskVolume& volume)
     return true;
 }
 
-bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
+// The bytes of a regular file mapped read-only, or null (not regular, empty, mmap refused).
+// Every read of them is bounds-checked against the size fstat gave.
+std::shared_ptr<const uint8_t> MapFile(int fd, const struct stat& st)
 {
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return false;
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) > SIZE_MAX)
+        return nullptr;
+    const size_t nSize = size_t(st.st_size);
+    void* p = mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<const uint8_t>(static_cast<const uint8_t*>(p),
+                                          [nSize](const uint8_t* pMapped)
+                                          { munmap(const_cast<uint8_t*>(pMapped), nSize); });
+}
+
+bool ReadWholeFile(int fd, const struct stat& st, std::vector<uint8_t>& bytes)
+{
     // The size fstat gives, and more room when the file turns out longer (a pipe says 0).
     bytes.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 65536);
     size_t nHeld = 0;
@@ -68,7 +83,7 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
 
 bool CDiskImage::Open(const std::string& strPath)
 {
-    TakeBytes();
+    Clear();
     m_nErrno = 0;
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -76,8 +91,24 @@ bool CDiskImage::Open(const std::string& strPath)
         m_nErrno = errno;
         return false;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+    {
+        m_nErrno = errno;
+        close(fd);
+        return false;
+    }
+    m_pRead = MapFile(fd, st);
+    if (m_pRead)
+    {
+        close(fd);
+        m_pBytes = m_pRead.get();
+        m_nSize = size_t(st.st_size);
+        Recognise();
+        return true;
+    }
     std::vector<uint8_t> bytes;
-    const bool bRead = ReadWholeFile(fd, bytes);
+    const bool bRead = ReadWholeFile(fd, st, bytes);
     m_nErrno = bRead ? 0 : errno;
     close(fd);
     if (!bRead)
@@ -87,7 +118,7 @@ bool CDiskImage::Open(const std::string& strPath)
 }
 
 CDiskImage::CDiskImage(const CDiskImage& other)
-    : m_bytes(other.m_bytes), m_pBytes(other.m_pBytes), m_nSize(other.m_nSize),
+    : m_bytes(other.m_bytes), m_pRead(other.m_pRead), m_pBytes(other.m_pBytes), m_nSize(other.m_nSize),
       m_volumes(other.m_volumes), m_bHardDisk(other.m_bHardDisk), m_nErrno(other.m_nErrno)
 {
     if (other.m_pBytes == other.m_bytes.data())
@@ -103,6 +134,7 @@ CDiskImage& CDiskImage::operator=(const CDiskImage& other)
 
 void CDiskImage::Assign(std::vector<uint8_t> bytes)
 {
+    m_pRead.reset();
     m_bytes = std::move(bytes);
     m_pBytes = m_bytes.data();
     m_nSize = m_bytes.size();
@@ -111,6 +143,7 @@ void CDiskImage::Assign(std::vector<uint8_t> bytes)
 
 void CDiskImage::View(const std::vector<uint8_t>& bytes)
 {
+    m_pRead.reset();
     m_bytes.clear();
     m_pBytes = bytes.data();
     m_nSize = bytes.size();
@@ -120,12 +153,20 @@ void CDiskImage::View(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> CDiskImage::TakeBytes()
 {
     std::vector<uint8_t> bytes = std::move(m_bytes);
+    if (m_pRead)
+        bytes.assign(m_pBytes, m_pBytes + m_nSize);
+    Clear();
+    return bytes;
+}
+
+void CDiskImage::Clear()
+{
+    m_pRead.reset();
     m_bytes.clear();
     m_pBytes = nullptr;
     m_nSize = 0;
     m_volumes.clear();
     m_bHardDisk = false;
-    return bytes;
 }
 
 void CDiskImage::Assign(const void* pBytes, size_t nSize)
