@@ -1,5 +1,5 @@
-// disk/DiskImage.cpp: an image file mapped or read whole, its volumes recognised in the order
-// that keeps the file systems apart, and the bytes of an entry.
+// disk/DiskImage.cpp: reading an image file whole, recognising its volumes in the order that
+// keeps the file systems apart, and the bytes of an entry.
 #include "disk/DiskImage.h"
 
 #include <cerrno>

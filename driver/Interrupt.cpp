@@ -16,7 +16,7 @@ void OnInterrupt(int nSignal)
 
 void InstallInterruptHandlers()
 {
-    for (const int nSignal : {SIGINT, SIGTERM, SIGHUP, SIGBUS})
+    for (const int nSignal : {SIGINT, SIGTERM, SIGHUP})
     {
         struct sigaction old{};
         if (sigaction(nSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)

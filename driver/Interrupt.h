@@ -2,7 +2,5 @@
 #pragma once
 
 // SIGINT, SIGTERM and SIGHUP remove the temporary files of the output being written, then end
-// the process as the signal does; so does SIGBUS, which a disk image cut short by another
-// process while the run reads it (it is mapped) raises. A signal that the run inherits as
-// ignored stays ignored.
+// the process as the signal does. A signal that the run inherits as ignored stays ignored.
 void InstallInterruptHandlers();
