@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,19 +43,31 @@ bool RecogniseVolume(const CVolumeView& view, CDiskVolume& volume)
     return true;
 }
 
-// The bytes of a regular file mapped read-only, or null (not regular, empty, mmap refused).
-// Every read of them is bounds-checked against the size fstat gave.
-std::shared_ptr<const uint8_t> MapFile(int fd, const struct stat& st)
+// The bytes of a regular file read once into memory of their own, not zero-filled first, or null
+// (not regular, empty, or it did not read back as large as fstat said: then it is read the
+// plain way). The bytes are the run's own: nothing another process does to the file later can
+// change them or fault a read of them, as it could a mapping.
+std::shared_ptr<const uint8_t> ReadRegularFile(int fd, const struct stat& st)
 {
-    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) > SIZE_MAX)
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) >= SIZE_MAX)
         return nullptr;
     const size_t nSize = size_t(st.st_size);
-    void* p = mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED)
+    std::shared_ptr<uint8_t> pBytes(new (std::nothrow) uint8_t[nSize + 1], std::default_delete<uint8_t[]>());
+    if (!pBytes)
         return nullptr;
-    return std::shared_ptr<const uint8_t>(static_cast<const uint8_t*>(p),
-                                          [nSize](const uint8_t* pMapped)
-                                          { munmap(const_cast<uint8_t*>(pMapped), nSize); });
+    size_t nHeld = 0;   // one byte more than fstat said is asked for: a file that grew shows it
+    while (nHeld <= nSize)
+    {
+        const ssize_t nRead = pread(fd, pBytes.get() + nHeld, nSize + 1 - nHeld, off_t(nHeld));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            break;
+        nHeld += size_t(nRead);
+    }
+    if (nHeld != nSize)
+        return nullptr;
+    return pBytes;
 }
 
 bool ReadWholeFile(int fd, const struct stat& st, std::vector<uint8_t>& bytes)
@@ -98,7 +110,7 @@ bool CDiskImage::Open(const std::string& strPath)
         close(fd);
         return false;
     }
-    m_pRead = MapFile(fd, st);
+    m_pRead = ReadRegularFile(fd, st);
     if (m_pRead)
     {
         close(fd);

@@ -20,10 +20,11 @@ public:
     CDiskImage(CDiskImage&&) = default;
     CDiskImage& operator=(CDiskImage&&) = default;
 
-    // Reads the whole file (O_RDONLY | O_CLOEXEC) and recognises it. A regular file is mapped
-    // read-only (MAP_PRIVATE), not copied: only the pages read are touched, and Bytes() is then
-    // empty; anything else is read into Bytes(). False when the file cannot be read; Errno() then
-    // tells why. A file that is read but holds no BK file system gives true with no volumes.
+    // Reads the whole file (O_RDONLY | O_CLOEXEC) and recognises it. A regular file is read into
+    // memory of its own that is not zero-filled first, shared by copies of the image, and Bytes()
+    // is then empty; anything else (a pipe) is read into Bytes(). False when the file cannot be
+    // read; Errno() then tells why. A file that is read but holds no BK file system gives true
+    // with no volumes.
     bool Open(const std::string& strPath);
     int Errno() const { return m_nErrno; }
 
@@ -43,7 +44,7 @@ public:
     bool IsHardDisk() const { return m_bHardDisk; }
     const std::vector<CDiskVolume>& Volumes() const { return m_volumes; }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-    // The bytes recognised, owned, viewed or mapped.
+    // The bytes recognised: owned, viewed or read by Open.
     const uint8_t* Data() const { return m_pBytes; }
     size_t Size() const { return m_nSize; }
 
@@ -55,8 +56,8 @@ private:
     void Recognise();
     void Clear();                   // no bytes, no volumes
 
-    std::vector<uint8_t> m_bytes;   // owned bytes (empty under View and for a mapped file)
-    std::shared_ptr<const uint8_t> m_pRead;   // the file Open mapped; copies share it
+    std::vector<uint8_t> m_bytes;   // owned bytes (empty under View and for a regular file Open read)
+    std::shared_ptr<const uint8_t> m_pRead;   // the regular file Open read; copies share it
     const uint8_t* m_pBytes = nullptr;   // the bytes recognised: m_bytes' or the caller's
     size_t m_nSize = 0;
     std::vector<CDiskVolume> m_volumes;

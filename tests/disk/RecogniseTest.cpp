@@ -117,9 +117,9 @@ TEST(DiskImageOpen, ReadsTheWholeFile)
     EXPECT_EQ(ReadPath(copy, 0, "A"), "a");
 }
 
-// A file is mapped, a pipe read; both, whole or cut at any length (inside a page, at one's end,
-// past it), give what the same bytes in memory give, and nothing beyond the length.
-TEST(DiskImageOpen, MappedFileAndPipeReadAsBytesInMemory)
+// A regular file and a pipe, whole or cut at any length (inside a page, at one's end, past it),
+// give what the same bytes in memory give, and nothing beyond the length.
+TEST(DiskImageOpen, RegularFileAndPipeReadAsBytesInMemory)
 {
     std::string strWhole;
     {
@@ -133,9 +133,9 @@ TEST(DiskImageOpen, MappedFileAndPipeReadAsBytesInMemory)
         const std::string strBytes = strWhole.substr(0, nLength);
         const CDiskImage inMemory = ImageOf(strBytes);
         ASSERT_TRUE(WriteFileBytes(dir / "disk", strBytes));
-        CDiskImage mapped;
-        ASSERT_TRUE(mapped.Open(dir / "disk")) << nLength;
-        EXPECT_TRUE(mapped.Bytes().empty());
+        CDiskImage regular;
+        ASSERT_TRUE(regular.Open(dir / "disk")) << nLength;
+        EXPECT_TRUE(regular.Bytes().empty());
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         ASSERT_EQ(write(fds[1], strBytes.data(), strBytes.size()), ssize_t(strBytes.size()));
@@ -144,7 +144,7 @@ TEST(DiskImageOpen, MappedFileAndPipeReadAsBytesInMemory)
         const bool bPiped = piped.Open("/proc/self/fd/" + std::to_string(fds[0]));
         close(fds[0]);
         ASSERT_TRUE(bPiped) << nLength;
-        for (const CDiskImage* pImage : {&mapped, &piped})
+        for (const CDiskImage* pImage : {&regular, &piped})
         {
             EXPECT_EQ(std::string(pImage->Data(), pImage->Data() + pImage->Size()), strBytes) << nLength;
             EXPECT_EQ(VolumesText(*pImage), VolumesText(inMemory)) << nLength;
