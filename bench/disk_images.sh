@@ -4,10 +4,13 @@
 # RUNS runs each:
 #   - `skrib --list IMAGE`, beside `skrib -V` (the start of the process alone: loading, the
 #     locale);
-#   - `skrib -iv -o8 IMAGE::` (every text converted from inside the image) against
-#     `skrib -iv -o8 FILES` over the same files extracted, alternated in one run; IMAGE:: alone
-#     reads every file's kind to pick the texts, which FILES named by the user need not;
-#   - the same pair under -ia, where both runs tell each file's format from its bytes.
+#   - like for like, each pair alternated in one run: `skrib -iv -o8 'IMAGE::*.vxt'` against
+#     `skrib -iv -o8 *.vxt` over the same files extracted (both name the texts by a mask, and
+#     neither reads a file's kind), and `skrib -ia -o8 IMAGE::` against `skrib -ia -o8 *` over
+#     the extracted folder (both tell each file's format from its bytes: IMAGE:: alone reads
+#     every file's kind to pick the texts, and -ia reads the texts by that kind);
+#   - `skrib -iv -o8 IMAGE::` beside the masked run: what picking the texts by their kind costs
+#     where -iv alone would not read it.
 # Usage: bench/disk_images.sh SKRIB_BINARY [RUNS]
 # Needs g++, man, col and iconv (`apt-get install manpages-ru` brings the pages).
 set -euo pipefail
@@ -44,28 +47,33 @@ now() { date +%s%N; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 ms() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e6 }'; }
 
-list_times=() ; start_times=() ; image_times=() ; file_times=() ; ratios=()
+list_times=() ; start_times=() ; image_times=() ; file_times=() ; ratios=() ; picked_times=() ; picked_ratios=()
 auto_image_times=() ; auto_file_times=() ; auto_ratios=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 for ((i = 0; i < RUNS; i++)); do
     t0=$(now); "$SKRIB" -V > /dev/null; t1=$(now)
     start_times+=($((t1 - t0)))
     t0=$(now); "$SKRIB" --list "$WORK/disk.bkd" > /dev/null; t1=$(now)
     list_times+=($((t1 - t0)))
     rm -rf "$WORK/disk"
-    t0=$(now); "$SKRIB" -q -iv -o8 "$WORK/disk.bkd::" > /dev/null; t1=$(now)
+    t0=$(now); "$SKRIB" -q -iv -o8 "$WORK/disk.bkd::*.vxt" > /dev/null; t1=$(now)
     (cd "$WORK/texts" && rm -f ./*.txt)
     t2=$(now); (cd "$WORK/texts" && "$SKRIB" -q -iv -o8 ./*.vxt > /dev/null); t3=$(now)
+    (cd "$WORK/texts" && rm -f ./*.txt)
     image_times+=($((t1 - t0)))
     file_times+=($((t3 - t2)))
-    ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t3 - t2)) 'BEGIN { printf "%.3f", a / b }')")
+    ratios+=("$(ratio $((t1 - t0)) $((t3 - t2)))")
+    rm -rf "$WORK/disk"
+    t0=$(now); "$SKRIB" -q -iv -o8 "$WORK/disk.bkd::" > /dev/null; t1=$(now)
+    picked_times+=($((t1 - t0)))
+    picked_ratios+=("$(ratio $((t1 - t0)) "${file_times[-1]}")")
     rm -rf "$WORK/disk"
     t0=$(now); "$SKRIB" -q -ia -o8 "$WORK/disk.bkd::" > /dev/null; t1=$(now)
-    (cd "$WORK/texts" && rm -f ./*.txt)
-    t2=$(now); (cd "$WORK/texts" && "$SKRIB" -q -ia -o8 ./*.vxt > /dev/null); t3=$(now)
+    t2=$(now); (cd "$WORK/texts" && "$SKRIB" -q -ia -o8 ./* > /dev/null); t3=$(now)
     (cd "$WORK/texts" && rm -f ./*.txt)
     auto_image_times+=($((t1 - t0)))
     auto_file_times+=($((t3 - t2)))
-    auto_ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t3 - t2)) 'BEGIN { printf "%.3f", a / b }')")
+    auto_ratios+=("$(ratio $((t1 - t0)) $((t3 - t2)))")
 done
 echo "# BK disk images: $count Vortex texts, $total bytes, in an 800 KB MK-DOS image; $RUNS runs"
 echo
@@ -73,9 +81,11 @@ echo "| what | median |"
 echo "|---|---|"
 echo "| \`-V\` (the start of a process) | $(ms "$(printf '%s\n' "${start_times[@]}" | median)") ms |"
 echo "| \`--list\` (whole process) | $(ms "$(printf '%s\n' "${list_times[@]}" | median)") ms |"
-echo "| every text converted from inside the image | $(ms "$(printf '%s\n' "${image_times[@]}" | median)") ms |"
-echo "| the same texts converted from extracted files | $(ms "$(printf '%s\n' "${file_times[@]}" | median)") ms |"
-echo "| image / extracted, median of per-pair ratios | $(printf '%s\n' "${ratios[@]}" | median) |"
-echo "| under -ia: every text from inside the image | $(ms "$(printf '%s\n' "${auto_image_times[@]}" | median)") ms |"
-echo "| under -ia: the same texts from extracted files | $(ms "$(printf '%s\n' "${auto_file_times[@]}" | median)") ms |"
-echo "| under -ia: image / extracted, median of per-pair ratios | $(printf '%s\n' "${auto_ratios[@]}" | median) |"
+echo "| -iv: every text from inside the image (IMAGE::*.vxt) | $(ms "$(printf '%s\n' "${image_times[@]}" | median)") ms |"
+echo "| -iv: the same texts from extracted files (*.vxt) | $(ms "$(printf '%s\n' "${file_times[@]}" | median)") ms |"
+echo "| -iv: image / extracted, median of per-pair ratios | $(printf '%s\n' "${ratios[@]}" | median) |"
+echo "| -iv: IMAGE:: alone (the texts picked by their kind) | $(ms "$(printf '%s\n' "${picked_times[@]}" | median)") ms |"
+echo "| -iv: IMAGE:: alone / extracted *.vxt, median of per-pair ratios | $(printf '%s\n' "${picked_ratios[@]}" | median) |"
+echo "| -ia: every text from inside the image (IMAGE::) | $(ms "$(printf '%s\n' "${auto_image_times[@]}" | median)") ms |"
+echo "| -ia: the extracted folder (*) | $(ms "$(printf '%s\n' "${auto_file_times[@]}" | median)") ms |"
+echo "| -ia: image / extracted, median of per-pair ratios | $(printf '%s\n' "${auto_ratios[@]}" | median) |"

@@ -3,6 +3,9 @@
 #include "disk/DiskImage.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <new>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,11 +43,35 @@ bool RecogniseVolume(const CVolumeView& view, CDiskVolume& volume)
     return true;
 }
 
-bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
+// The bytes of a regular file read once into memory of their own, not zero-filled first, or null
+// (not regular, empty, or it did not read back as large as fstat said: then it is read the
+// plain way). The bytes are the run's own: nothing another process does to the file later can
+// change them or fault a read of them, as it could a mapping.
+std::shared_ptr<const uint8_t> ReadRegularFile(int fd, const struct stat& st)
 {
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return false;
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) >= SIZE_MAX)
+        return nullptr;
+    const size_t nSize = size_t(st.st_size);
+    std::shared_ptr<uint8_t> pBytes(new (std::nothrow) uint8_t[nSize + 1], std::default_delete<uint8_t[]>());
+    if (!pBytes)
+        return nullptr;
+    size_t nHeld = 0;   // one byte more than fstat said is asked for: a file that grew shows it
+    while (nHeld <= nSize)
+    {
+        const ssize_t nRead = pread(fd, pBytes.get() + nHeld, nSize + 1 - nHeld, off_t(nHeld));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            break;
+        nHeld += size_t(nRead);
+    }
+    if (nHeld != nSize)
+        return nullptr;
+    return pBytes;
+}
+
+bool ReadWholeFile(int fd, const struct stat& st, std::vector<uint8_t>& bytes)
+{
     // The size fstat gives, and more room when the file turns out longer (a pipe says 0).
     bytes.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 65536);
     size_t nHeld = 0;
@@ -68,7 +95,7 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes)
 
 bool CDiskImage::Open(const std::string& strPath)
 {
-    TakeBytes();
+    Clear();
     m_nErrno = 0;
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -76,8 +103,24 @@ bool CDiskImage::Open(const std::string& strPath)
         m_nErrno = errno;
         return false;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+    {
+        m_nErrno = errno;
+        close(fd);
+        return false;
+    }
+    m_pRead = ReadRegularFile(fd, st);
+    if (m_pRead)
+    {
+        close(fd);
+        m_pBytes = m_pRead.get();
+        m_nSize = size_t(st.st_size);
+        Recognise();
+        return true;
+    }
     std::vector<uint8_t> bytes;
-    const bool bRead = ReadWholeFile(fd, bytes);
+    const bool bRead = ReadWholeFile(fd, st, bytes);
     m_nErrno = bRead ? 0 : errno;
     close(fd);
     if (!bRead)
@@ -87,7 +130,7 @@ bool CDiskImage::Open(const std::string& strPath)
 }
 
 CDiskImage::CDiskImage(const CDiskImage& other)
-    : m_bytes(other.m_bytes), m_pBytes(other.m_pBytes), m_nSize(other.m_nSize),
+    : m_bytes(other.m_bytes), m_pRead(other.m_pRead), m_pBytes(other.m_pBytes), m_nSize(other.m_nSize),
       m_volumes(other.m_volumes), m_bHardDisk(other.m_bHardDisk), m_nErrno(other.m_nErrno)
 {
     if (other.m_pBytes == other.m_bytes.data())
@@ -103,6 +146,7 @@ CDiskImage& CDiskImage::operator=(const CDiskImage& other)
 
 void CDiskImage::Assign(std::vector<uint8_t> bytes)
 {
+    m_pRead.reset();
     m_bytes = std::move(bytes);
     m_pBytes = m_bytes.data();
     m_nSize = m_bytes.size();
@@ -111,6 +155,7 @@ void CDiskImage::Assign(std::vector<uint8_t> bytes)
 
 void CDiskImage::View(const std::vector<uint8_t>& bytes)
 {
+    m_pRead.reset();
     m_bytes.clear();
     m_pBytes = bytes.data();
     m_nSize = bytes.size();
@@ -120,12 +165,20 @@ void CDiskImage::View(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> CDiskImage::TakeBytes()
 {
     std::vector<uint8_t> bytes = std::move(m_bytes);
+    if (m_pRead)
+        bytes.assign(m_pBytes, m_pBytes + m_nSize);
+    Clear();
+    return bytes;
+}
+
+void CDiskImage::Clear()
+{
+    m_pRead.reset();
     m_bytes.clear();
     m_pBytes = nullptr;
     m_nSize = 0;
     m_volumes.clear();
     m_bHardDisk = false;
-    return bytes;
 }
 
 void CDiskImage::Assign(const void* pBytes, size_t nSize)

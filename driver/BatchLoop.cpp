@@ -24,16 +24,6 @@ const char g_szSetFromImage[] =
     "a BASIC ASC set is a header file and chunk files: it cannot be read from a disk image";
 const char g_szInPlaceInImage[] = "a file inside a disk image cannot be replaced in place";
 
-// Closes a descriptor of the run's own at the end of a scope; -1: nothing to close.
-struct CDescriptorCloser
-{
-    explicit CDescriptorCloser(int fd) : m_fd(fd) {}
-    ~CDescriptorCloser() { if (m_fd >= 0) close(m_fd); }
-    CDescriptorCloser(const CDescriptorCloser&) = delete;
-    CDescriptorCloser& operator=(const CDescriptorCloser&) = delete;
-    int m_fd;
-};
-
 struct CRefusal
 {
     std::string m_strReason;      // empty: the file is converted
@@ -115,19 +105,19 @@ bool PassesOver(const CConvParams& params, const CRunOptions& options, const CFi
     return IsBinaryFile(params.m_strInName, route.nInputFd, bBKEditor);
 }
 
-// The bytes of a file inside a disk image as a descriptor for its reader; -1 with the reason
-// when they cannot be read that way.
-int OpenImageFile(const CConvParams& params, const CRunOptions& options, const CImageFiles& images,
-                  std::string& strReason)
+// The bytes of a file inside a disk image, for its reader to read from memory; false with the
+// reason when they cannot be read that way.
+bool ReadImageFile(const CConvParams& params, const CRunOptions& options, const CImageFiles& images,
+                   std::vector<uint8_t>& bytes, std::string& strReason)
 {
     if (FindMode(params.m_chInMode)->m_bFileSet)
         strReason = g_szSetFromImage;
     else if (options.m_bInPlace)
         strReason = g_szInPlaceInImage;
     if (!strReason.empty())
-        return -1;
-    const std::vector<uint8_t> bytes = images.Read(params.m_strInName);
-    return OpenBytesAsFile(bytes.data(), bytes.size(), strReason);
+        return false;
+    bytes = images.Read(params.m_strInName);
+    return true;
 }
 
 // One file: its line, then the conversion or the refusal. The output of standard input ("-"),
@@ -170,19 +160,19 @@ EOutcome ConvertOne(CConvParams& params, const CRunOptions& options, CRunRecord&
         params.m_strOutName = target.strShown;
     }
     ConsoleProgress(g_szMsgFilePair, params.m_strInName.c_str(), params.m_strOutName.c_str());
+    std::vector<uint8_t> imageBytes;   // read by the conversion below
     if (bInImage)
     {
         std::string strReason;
-        route.nInputFd = OpenImageFile(params, options, images, strReason);
-        route.bFormatKnown = images.KnownFormat(strName, route.nFormat);
-        if (route.nInputFd < 0)
+        if (!ReadImageFile(params, options, images, imageBytes, strReason))
         {
             ConsolePrint(g_szMsgCannotOpen, strName.c_str());
             ConsoleReason(strName.c_str(), strReason);
             return OUTCOME_FAILED;
         }
+        route.pInputBytes = &imageBytes;
+        route.bFormatKnown = images.KnownFormat(strName, route.nFormat);
     }
-    const CDescriptorCloser closer(bInImage ? route.nInputFd : -1);
     if (pImage)
         return pImage->Convert(params, route, target);
     const CRefusal refusal = route.bToStandardOutput ? CRefusal{} : Refuse(params, options, record);

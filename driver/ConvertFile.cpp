@@ -71,8 +71,10 @@ const CMode* ChooseReader(const CConvParams& params, const CFileRoute& route)
     const CMode* pIn = FindMode(params.m_chInMode);
     if (pIn->m_chLetter != 'A')
         return pIn;
-    const uint16_t chEditor = ReaderModeOf(route.bFormatKnown ? route.nFormat
-                                                              : ClassifyInput(params.m_strInName, route.nInputFd));
+    const EBKFormat nFormat = route.bFormatKnown ? route.nFormat
+                            : route.pInputBytes ? ClassifyBytes(route.pInputBytes->data(), route.pInputBytes->size())
+                            : ClassifyInput(params.m_strInName, route.nInputFd);
+    const uint16_t chEditor = ReaderModeOf(nFormat);
     if (chEditor == 0)
         return pIn;
     pIn = FindMode(chEditor);
@@ -94,7 +96,9 @@ EOutcome ConvertFile(const CConvParams& params, const CFileRoute& route)
     }
     std::unique_ptr<CBaseFile> pReader = pIn->m_fnMakeReader(params.m_strInName);
     pReader->SetTab(params.m_nTabWidth);   // a width that IsTabWidth refuses (0: none) is not taken
-    if (route.nInputFd >= 0)
+    if (route.pInputBytes)
+        pReader->UseBytes(route.pInputBytes->data(), route.pInputBytes->size());
+    else if (route.nInputFd >= 0)
         pReader->UseDescriptor(route.nInputFd);
     std::unique_ptr<CBaseFile> pWriter = pOut->m_fnMakeWriter(params.m_strOutName);
     if (route.bToStandardOutput)

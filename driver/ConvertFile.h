@@ -1,6 +1,9 @@
 // driver/ConvertFile.h: one file's conversion: its reader, its writer and the output mode's
 // converter.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "detect/BKFormatClassifier.h"
 #include "driver/Modes.h"
 #include "driver/Outcome.h"
@@ -10,6 +13,8 @@
 struct CFileRoute
 {
     int nInputFd = -1;            // read this descriptor (standard input's file), not the name
+    const std::vector<uint8_t>* pInputBytes = nullptr;   // or these bytes (a file inside a disk
+                                                         // image), which outlive the conversion
     bool bToStandardOutput = false;
     int nOutputFd = -1;           // write this descriptor as it is (a file in memory for a disk
                                   // image), not a file under the output's name

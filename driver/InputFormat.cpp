@@ -1,6 +1,8 @@
 // driver/InputFormat.cpp: the BK-format classifier fed from a file's first bytes.
 #include "driver/InputFormat.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +42,15 @@ EBKFormat ClassifyInput(const CFileName& strName, int nFd)
     const EBKFormat nFormat = ClassifyDescriptor(fd);
     close(fd);
     return nFormat;
+}
+
+// Fed as a file is read, a block at a time until the classifier has seen enough.
+EBKFormat ClassifyBytes(const uint8_t* pBytes, size_t nSize)
+{
+    CBKFormatClassifier classifier(nSize);
+    for (size_t nAt = 0; nAt < nSize && !classifier.IsDone(); nAt += READ_SIZE)
+        classifier.Feed(pBytes + nAt, std::min(READ_SIZE, nSize - nAt));
+    return classifier.Decide();
 }
 
 uint16_t ReaderModeOf(EBKFormat nFormat)

@@ -51,6 +51,11 @@ CFileName PlaceOutputUnder(const CFileName& strInput, const CFileName& strOutNam
 
 bool MakeFoldersFor(const CFileName& strPath, std::string& strReason)
 {
+    // The folder there already: one stat, not a mkdir of every step (a run writes many outputs
+    // into one folder).
+    const size_t nLast = strPath.rfind('/');
+    if (nLast != CFileName::npos && nLast > 0 && LeadsToDirectory(strPath.substr(0, nLast)))
+        return true;
     for (size_t nSlash = strPath.find('/', 1); nSlash != CFileName::npos; nSlash = strPath.find('/', nSlash + 1))
     {
         const CFileName strFolder = strPath.substr(0, nSlash);

@@ -124,6 +124,14 @@ bool CBaseFile::IsBeingRead(int fdFolder, const CFileName& strName)
 bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
 {
     CBaseFile::Close();
+    if (m_bBytesGiven && !bWrite)
+    {
+        m_strError.clear();
+        m_bOnBytes = true;
+        m_nBytesAt = 0;
+        StartReading(m_nGivenSize);
+        return true;
+    }
     struct stat st;
     int fd;
     if (m_nGivenFd >= 0)
@@ -154,20 +162,40 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
         AttachWriter(fd);
         return true;
     }
-    if (!m_pBuffer)
-        m_pBuffer = TakeBuffer();
     m_nFd = fd;
-    m_bWriting = false;
-    m_bEOF = false;
-    m_nBufferPos = 0;
-    m_nDataStart = 0;
-    m_nOpenedSize = st.st_size;
-    m_bBufferAtEnd = false;
-    m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
+    StartReading(st.st_size);
     m_bReading = true;
     m_Id = std::make_pair(st.st_dev, st.st_ino);
     g_Readers.push_back(m_Id);
     return true;
+}
+
+// A reader at the start of its file (or bytes) of nSize bytes, nothing in its buffer yet.
+void CBaseFile::StartReading(int64_t nSize)
+{
+    if (!m_pBuffer)
+        m_pBuffer = TakeBuffer();
+    m_bWriting = false;
+    m_bEOF = false;
+    m_nBufferPos = 0;
+    m_nDataStart = 0;
+    m_nOpenedSize = nSize;
+    m_bBufferAtEnd = false;
+    m_pNext = m_pReadEnd = m_pWriteEnd = m_pBuffer.get();
+}
+
+// The next bytes of the input, as a read of the descriptor gives them; for given bytes, as
+// many as are left from where the last read or Seek left off.
+ssize_t CBaseFile::ReadInput(uint8_t* p, size_t n)
+{
+    if (!m_bOnBytes)
+        return ReadSome(m_nFd, p, static_cast<ptrdiff_t>(n));
+    if (m_nBytesAt >= m_nGivenSize)
+        return 0;
+    const size_t nHeld = std::min(n, static_cast<size_t>(m_nGivenSize - m_nBytesAt));
+    std::memcpy(p, m_pGivenBytes + m_nBytesAt, nHeld);
+    m_nBytesAt += static_cast<int64_t>(nHeld);
+    return static_cast<ssize_t>(nHeld);
 }
 
 void CBaseFile::AttachWriter(int fd)
@@ -190,7 +218,7 @@ void CBaseFile::AttachWriter(int fd)
 bool CBaseFile::CloseFile()
 {
     bool bWritten = true;
-    if (m_nFd >= 0)
+    if (IsOpen())
     {
         if (m_bWriting)
         {
@@ -206,6 +234,8 @@ bool CBaseFile::CloseFile()
                 bWritten = false;
             }
         }
+        else if (m_bOnBytes)
+            m_bOnBytes = false;           // ReadRawAt still reads the given bytes
         else if (m_bKeepForPlaces && m_nKeptFd < 0)
             m_nKeptFd = m_nFd;
         else
@@ -255,7 +285,7 @@ int CBaseFile::FillAndGet()
         return EOF;
     }
     const int64_t nNextPos = m_nBufferPos + (m_pReadEnd - m_pBuffer.get());
-    const ssize_t n = ReadSome(m_nFd, m_pBuffer.get(), BUFFER_SIZE);
+    const ssize_t n = ReadInput(m_pBuffer.get(), BUFFER_SIZE);
     if (n <= 0)
     {
         m_bBufferAtEnd = true;
@@ -312,6 +342,15 @@ bool CBaseFile::StartOver()
 
 ssize_t CBaseFile::ReadRawAt(int64_t nPos, uint8_t* p, size_t n) const
 {
+    if (m_bBytesGiven && !m_bWriting)
+    {
+        if (nPos < 0)
+            return -1;
+        const size_t nHeld = nPos >= m_nGivenSize ? 0 : std::min(n, static_cast<size_t>(m_nGivenSize - nPos));
+        if (nHeld > 0)
+            std::memcpy(p, m_pGivenBytes + nPos, nHeld);
+        return static_cast<ssize_t>(nHeld);
+    }
     const int fd = m_nFd >= 0 && !m_bWriting ? m_nFd : m_nKeptFd;
     if (fd < 0)
         return -1;
@@ -352,7 +391,7 @@ bool CBaseFile::WriteChar(uint16_t) { return false; }
 
 int64_t CBaseFile::Tell()
 {
-    if (m_nFd < 0)
+    if (!IsOpen())
         return 0;
     return m_nBufferPos + (m_pNext - m_pBuffer.get()) - m_nDataStart;
 }
@@ -361,13 +400,15 @@ int64_t CBaseFile::Tell()
 // and the buffer is refilled by the next read. A writer first writes out what it holds.
 int CBaseFile::Seek(int64_t nOffset, int nOrigin)
 {
-    if (m_nFd < 0)
+    if (!IsOpen())
         return 0;
     int64_t nTarget = nOffset;   // a file offset, from here on
     if (nOrigin == SEEK_SET)
         nTarget += m_nDataStart;
     else if (nOrigin == SEEK_CUR)
         nTarget += m_nBufferPos + (m_pNext - m_pBuffer.get());
+    else if (nOrigin == SEEK_END && m_bOnBytes)
+        nTarget += m_nGivenSize;
     else if (nOrigin == SEEK_END)
     {
         struct stat st;
@@ -396,7 +437,9 @@ int CBaseFile::Seek(int64_t nOffset, int nOrigin)
     }
     else
     {
-        if (lseek(m_nFd, static_cast<off_t>(nTarget), SEEK_SET) < 0)
+        if (m_bOnBytes)
+            m_nBytesAt = nTarget;
+        else if (lseek(m_nFd, static_cast<off_t>(nTarget), SEEK_SET) < 0)
             return -1;
         m_nBufferPos = nTarget;
         m_pNext = m_pReadEnd = m_pBuffer.get();

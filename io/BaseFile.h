@@ -166,6 +166,16 @@ public:
     // (standard output), in place. The stream works on a copy of fd and never closes fd itself.
     // The name stays what the stream is called in messages.
     void UseDescriptor(int fd) { m_nGivenFd = fd; }
+    // A reader's opens read these bytes instead of a file (a file inside a disk image), through
+    // the same buffer as a file's: Seek, Tell, the end, and ReadRawAt (after Close too) behave
+    // as on a regular file of these bytes. They must stay alive and unchanged while the stream
+    // is used. A writer ignores them.
+    void UseBytes(const uint8_t* pBytes, size_t nSize)
+    {
+        m_bBytesGiven = true;
+        m_pGivenBytes = pBytes;
+        m_nGivenSize = static_cast<int64_t>(nSize);
+    }
 
 protected:
     // Opens m_strName as a binary file. Reading accepts regular files only, so a FIFO or a
@@ -179,7 +189,7 @@ protected:
     // Closes the file in hand: a writer first writes out its buffer. False when a write or the
     // close failed (the reason is kept). A temporary output stays where it is.
     bool CloseFile();
-    bool IsOpen() const { return m_nFd >= 0; }
+    bool IsOpen() const { return m_nFd >= 0 || m_bOnBytes; }
     // A reader's data may begin after a head of its own (a BK tape file's load address and
     // length): Tell and Seek then count from nStart. OpenFile starts every file at 0.
     void SetDataStart(int64_t nStart) { m_nDataStart = nStart; }
@@ -224,6 +234,8 @@ protected:
 
 private:
     int OpenGivenDescriptor(bool bWrite, struct stat& st);
+    void StartReading(int64_t nSize);
+    ssize_t ReadInput(uint8_t* p, size_t n);
     int FillAndGet();
     bool FlushAndPut(unsigned b);
     bool MakeRoom();
@@ -241,6 +253,11 @@ private:
     int64_t m_nOpenedSize = 0;
     int m_nFd = -1;
     int m_nGivenFd = -1;                         // UseDescriptor's, or -1: open by name
+    bool m_bBytesGiven = false;                  // UseBytes named them (none, perhaps)
+    const uint8_t* m_pGivenBytes = nullptr;
+    int64_t m_nGivenSize = 0;
+    bool m_bOnBytes = false;                     // a reader open on the given bytes (no descriptor)
+    int64_t m_nBytesAt = 0;                      // where the next read of them starts
     bool m_bWriting = false;
     bool m_bEOF = true;                          // also whenever no file is open
     bool m_bBufferAtEnd = false;                 // the buffer's last byte is the file's last

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <unistd.h>
+
 #include "CatalogText.h"
 #include "support/DiskImages.h"
 #include "support/Random.h"
@@ -104,9 +106,51 @@ TEST(DiskImageOpen, ReadsTheWholeFile)
     CDiskImage image;
     ASSERT_TRUE(image.Open(dir / "disk"));
     EXPECT_EQ(image.Errno(), 0);
-    EXPECT_EQ(std::string(image.Bytes().begin(), image.Bytes().end()), strBytes);
+    EXPECT_EQ(std::string(image.Data(), image.Data() + image.Size()), strBytes);
     EXPECT_EQ(VolumesText(image), "ANDOS");
     EXPECT_EQ(ReadPath(image, 0, "A"), "a");
+    const CDiskImage copy = image;   // shares the file's bytes
+    EXPECT_EQ(ReadPath(copy, 0, "A"), "a");
+    const std::vector<uint8_t> taken = image.TakeBytes();
+    EXPECT_EQ(std::string(taken.begin(), taken.end()), strBytes);
+    EXPECT_FALSE(image.IsBKDiskImage());
+    EXPECT_EQ(ReadPath(copy, 0, "A"), "a");
+}
+
+// A regular file and a pipe, whole or cut at any length (inside a page, at one's end, past it),
+// give what the same bytes in memory give, and nothing beyond the length.
+TEST(DiskImageOpen, RegularFileAndPipeReadAsBytesInMemory)
+{
+    std::string strWhole;
+    {
+        CAndosImage builder(64);
+        builder.AddFile("A", "", std::string(5000, 'a'));
+        strWhole = builder.Bytes();
+    }
+    CTempDir dir;
+    for (const size_t nLength : {strWhole.size(), size_t(4096), size_t(4097), size_t(12345), size_t(20001)})
+    {
+        const std::string strBytes = strWhole.substr(0, nLength);
+        const CDiskImage inMemory = ImageOf(strBytes);
+        ASSERT_TRUE(WriteFileBytes(dir / "disk", strBytes));
+        CDiskImage regular;
+        ASSERT_TRUE(regular.Open(dir / "disk")) << nLength;
+        EXPECT_TRUE(regular.Bytes().empty());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(write(fds[1], strBytes.data(), strBytes.size()), ssize_t(strBytes.size()));
+        close(fds[1]);
+        CDiskImage piped;
+        const bool bPiped = piped.Open("/proc/self/fd/" + std::to_string(fds[0]));
+        close(fds[0]);
+        ASSERT_TRUE(bPiped) << nLength;
+        for (const CDiskImage* pImage : {&regular, &piped})
+        {
+            EXPECT_EQ(std::string(pImage->Data(), pImage->Data() + pImage->Size()), strBytes) << nLength;
+            EXPECT_EQ(VolumesText(*pImage), VolumesText(inMemory)) << nLength;
+            EXPECT_EQ(ReadPath(*pImage, 0, "A"), ReadPath(inMemory, 0, "A")) << nLength;
+        }
+    }
 }
 
 TEST(DiskImageOpen, NoImageIsReadWithoutVolumes)
