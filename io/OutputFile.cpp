@@ -103,7 +103,7 @@ bool COutputFile::Commit()
 {
     if (!IsPending())
         return true;
-    uid_t nOwner = geteuid();
+    uid_t nOwner = RunningUser();
     if (m_bKeepOwner && m_bReplacing && m_nFd >= 0)
     {
         if (fchown(m_nFd, m_Old.st_uid, m_Old.st_gid) == 0)

@@ -37,8 +37,9 @@ uint64_t RandomWord()
         }
         s_nLeft = 64;
     }
+    static const uint64_t s_nProcess = static_cast<uint64_t>(getpid()) << 40;   // the tool never forks
     --s_nLeft;
-    return s_aWords[s_nLeft] ^ (static_cast<uint64_t>(getpid()) << 40) ^ s_nLeft;   // unique without a source too
+    return s_aWords[s_nLeft] ^ s_nProcess ^ s_nLeft;   // unique without a source too
 }
 
 // Eight letters or digits of nBits into p.
