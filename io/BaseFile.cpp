@@ -195,7 +195,9 @@ bool CBaseFile::CloseFile()
         if (m_bWriting)
         {
             Flush();
-            if (close(m_nFd) != 0 && !m_bWriteFailed)   // a file system may report only now
+            // The output's owner and mode come with the close; a file system may report only now.
+            const bool bClosed = m_bWriteFailed ? close(m_nFd) == 0 : m_Output.CloseWritten(m_nFd);
+            if (!bClosed && !m_bWriteFailed)
             {
                 m_bWriteFailed = true;
                 m_nWriteError = errno;
