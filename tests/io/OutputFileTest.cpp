@@ -288,3 +288,29 @@ TEST(OutputFile, FailedWriteLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
 }
+
+// A writer never replaces a file that a reader of the process holds open, whether the output's
+// name is the file's own, a hard link to it or a symbolic link to it; other names are written.
+TEST(OutputFile, WriterRefusesANameThatLeadsToAFileBeingRead)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "in", "text");
+    WriteFileBytes(dir / "other", "old");
+    ASSERT_EQ(link((dir / "in").c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_EQ(symlink("in", (dir / "soft").c_str()), 0);
+    CBKFile reader(dir / "in");
+    ASSERT_TRUE(reader.Open(false));
+    for (const char* szName : {"in", "hard", "soft", "other", "new"})
+    {
+        const bool bRead = std::string(szName) != "other" && std::string(szName) != "new";
+        CBKFile writer(dir / szName);
+        EXPECT_EQ(writer.Open(true), !bRead) << szName;
+        EXPECT_EQ(writer.GetErrorReason(), bRead ? "is being read" : "") << szName;
+        writer.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "in"), "text");
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"hard", "in", "new", "other", "soft"}));
+    reader.Close();
+    CBKFile writer(dir / "soft");   // the reader gone, the link's name is replaced
+    EXPECT_TRUE(writer.Open(true));
+}
