@@ -60,7 +60,11 @@ void AddNamed(CFileList& list, const CFileName& strPath, const struct stat& st, 
 {
     list.m_bMatched = true;
     if (!(S_ISLNK(st.st_mode) ? LeadsToDirectory(strPath) : S_ISDIR(st.st_mode)))
+    {
         list.m_Files.push_back(strPath);
+        list.m_bIdKnown = S_ISREG(st.st_mode);
+        list.m_Id = std::make_pair(st.st_dev, st.st_ino);
+    }
     else if (!rules.m_bRecursive)
         list.m_strError = "is a directory";
     else
