@@ -223,9 +223,10 @@ CBatchResult RunBatch(CConvParams& params, const CRunOptions& options, char** pp
             continue;
         }
         lists.push_back(ExpandArgument(ppArgs[i], rules));
-        for (const CFileName& strName : lists.back().m_Files)
+        const CFileList& list = lists.back();
+        for (const CFileName& strName : list.m_Files)
             if (!IsStandardStream(strName))
-                record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet);
+                record.AddInput(strName, FindMode(params.m_chInMode)->m_bFileSet, list.m_bIdKnown ? &list.m_Id : nullptr);
     }
     CBatchResult result = ForEachListedFile(lists, ppArgs, [&](const CFileName& strName)
                                             { return ConvertOne(params, options, record, images, pImage, strName); });

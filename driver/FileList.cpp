@@ -54,13 +54,17 @@ void Walk(const CFileName& strDir, const char* szPattern, const CExpandRules& ru
         Walk(strSub, szPattern, rules, names);
 }
 
-// An entry named exactly: a file is itself; a directory is refused without -r, and with it
-// stands for every file below it.
-void AddNamed(CFileList& list, const CFileName& strPath, const CExpandRules& rules)
+// An entry named exactly, as lstat found it: a file is itself; a directory (or a link to one)
+// is refused without -r, and with it stands for every file below it.
+void AddNamed(CFileList& list, const CFileName& strPath, const struct stat& st, const CExpandRules& rules)
 {
     list.m_bMatched = true;
-    if (!LeadsToDirectory(strPath))
+    if (!(S_ISLNK(st.st_mode) ? LeadsToDirectory(strPath) : S_ISDIR(st.st_mode)))
+    {
         list.m_Files.push_back(strPath);
+        list.m_bIdKnown = S_ISREG(st.st_mode);
+        list.m_Id = std::make_pair(st.st_dev, st.st_ino);
+    }
     else if (!rules.m_bRecursive)
         list.m_strError = "is a directory";
     else
@@ -113,9 +117,10 @@ CFileList ExpandArgument(const std::string& strArg, const CExpandRules& rules)
         list.m_Files.push_back(strArg);
         return list;
     }
-    if (NameExists(strArg))
+    struct stat st;
+    if (lstat(strArg.c_str(), &st) == 0)
     {
-        AddNamed(list, strArg, rules);
+        AddNamed(list, strArg, st, rules);
         return list;
     }
     std::vector<CFileName> names;

@@ -15,6 +15,10 @@ struct CFileList
     CFileName m_strErrorName;            // the name m_strError is about, when not the argument
                                          // (the image of an IMAGE::PATH argument)
     std::vector<CFileName> m_Files;      // in byte order, directories left out
+    // The argument named one regular file exactly, not through a link: its device and inode
+    // as lstat found them, so the run need not ask for them again.
+    bool m_bIdKnown = false;
+    std::pair<dev_t, ino_t> m_Id{};
 };
 
 // How arguments are expanded: -r, and the folder that holds the outputs (-d), which a walk

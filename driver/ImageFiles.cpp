@@ -10,7 +10,7 @@ const char g_szNotDiskImage[] = "not a BK disk image (no MK-DOS, CSIDOS or ANDOS
 
 bool SplitImageArgument(const std::string& strArg, std::string& strImage, std::string& strPath)
 {
-    if (NameExists(strArg))
+    if (strArg.find("::", 1) == std::string::npos || NameExists(strArg))   // no name asked for without one
         return false;
     // The first "::" after which the part before names a file: an image in a folder whose
     // name holds "::" is found too.

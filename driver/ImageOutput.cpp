@@ -108,7 +108,7 @@ bool WriteWhole(const std::string& strImage, const std::vector<uint8_t>& bytes, 
     const int fd = output.Create(strFinal);
     bool bWritten = fd >= 0 && WriteAll(fd, bytes.data(), static_cast<ptrdiff_t>(bytes.size()));
     int nError = errno;
-    if (fd >= 0 && close(fd) != 0 && bWritten)
+    if (fd >= 0 && !output.CloseWritten(fd) && bWritten)
     {
         bWritten = false;
         nError = errno;

@@ -107,7 +107,7 @@ int RunNewImage(const CRunOptions& options, const char* szName)
         COutputFile output;
         const int fd = output.Create(szName);
         bool bWritten = fd >= 0 && WriteAll(fd, image.data(), static_cast<ptrdiff_t>(image.size()));
-        bWritten = fd >= 0 && close(fd) == 0 && bWritten && output.Commit();
+        bWritten = fd >= 0 && output.CloseWritten(fd) && bWritten && output.Commit();
         if (bWritten)
             return EXIT_ALL_DONE;
         strReason = ErrnoText(errno);

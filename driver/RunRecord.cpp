@@ -49,9 +49,12 @@ CFileName CRunRecord::Normalise(const CFileName& strName)
     return it->second + (it->second == "/" ? "" : "/") + strLast;
 }
 
-void CRunRecord::AddFile(CFiles& files, const CFileName& strName)
+void CRunRecord::AddFile(CFiles& files, const CFileName& strName, const CFileId* pId)
 {
-    files.m_Unknown.push_back(strName);
+    if (pId)
+        files.m_Ids.insert(*pId);
+    else
+        files.m_Unknown.push_back(strName);
     const CFileName strPath = Normalise(strName);
     files.m_Paths.insert(strPath);
     for (CFileName& strBase : AscSetBasesOf(strPath))
@@ -102,13 +105,13 @@ bool CRunRecord::HoldsAscSet(CFiles& files, const CFileName& strBase)
     return files.m_PathSets.count(strNormalBase) != 0 || files.m_AscBases.count(strNormalBase) != 0;
 }
 
-void CRunRecord::AddInput(const CFileName& strName, bool bAscSet)
+void CRunRecord::AddInput(const CFileName& strName, bool bAscSet, const std::pair<dev_t, ino_t>* pId)
 {
     CFileName strBase;
     if (bAscSet && MakeAscReaderBase(strName, strBase))
         ForEachSetFile(strBase, [&](const CFileName& strFile) { AddFile(m_Inputs, strFile); });
     else
-        AddFile(m_Inputs, strName);
+        AddFile(m_Inputs, strName, pId);
 }
 
 std::string CRunRecord::CheckOutput(const CFileName& strOutput, bool bAscSet, bool bInPlace)

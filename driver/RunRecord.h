@@ -19,7 +19,8 @@ class CRunRecord
 {
 public:
     // An input of the run; bAscSet: a BASIC ASC header file, whose chunks are inputs too.
-    void AddInput(const CFileName& strName, bool bAscSet);
+    // pId: the device and inode of the file strName names, when the caller knows them.
+    void AddInput(const CFileName& strName, bool bAscSet, const std::pair<dev_t, ino_t>* pId = nullptr);
     // Why strOutput may not be written: "is an input of this run", "was already written in
     // this run", or empty. bAscSet: strOutput names a BASIC ASC set, which is every file of
     // the set, those that exist and those that may be written. bInPlace: strOutput replaces
@@ -38,7 +39,7 @@ private:
         std::set<CFileName> m_PathSets;       // the bases of the sets a path of m_Paths belongs to
         std::set<CFileName> m_AscBases;       // normalised bases of written sets
     };
-    void AddFile(CFiles& files, const CFileName& strName);
+    void AddFile(CFiles& files, const CFileName& strName, const CFileId* pId = nullptr);
     void IdentifyAll(CFiles& files);
     bool Holds(CFiles& files, const CFileName& strName);
     // The same, for a name whose inode is already known (null: the name does not exist).

@@ -25,6 +25,19 @@ bool IsOpenForReading(const struct stat& st)
            != g_Readers.end();
 }
 
+// The name that a new output replaces leads to a file being read: the file that the output's
+// fstatat found there, or the file that a link there leads to. A device written in place is
+// never one: only regular files are read.
+bool ReplacesFileBeingRead(const COutputFile& output)
+{
+    const struct stat* pOld = output.Replaced();
+    if (g_Readers.empty() || !pOld)
+        return false;
+    if (S_ISLNK(pOld->st_mode))
+        return CBaseFile::IsBeingRead(output.FolderFd(), output.FinalName());
+    return IsOpenForReading(*pOld);
+}
+
 // Opens a file to read without blocking (a FIFO with no writer, a device) and hands back the
 // descriptor only for a regular file; -1 with errno set otherwise. O_NONBLOCK stays: it means
 // nothing to a regular file.
@@ -141,7 +154,7 @@ bool CBaseFile::OpenFile(const CFileName& strPath, bool bWrite)
         bool bExists = false;
         m_Output.KeepOwner(m_bInPlace);
         fd = m_Output.Create(strPath, bExists);
-        if (fd >= 0 && bExists && !m_bInPlace && IsBeingRead(strPath))
+        if (fd >= 0 && bExists && !m_bInPlace && ReplacesFileBeingRead(m_Output))
         {
             close(fd);
             m_Output.Discard();           // the temporary file, if one was made
@@ -223,7 +236,9 @@ bool CBaseFile::CloseFile()
         if (m_bWriting)
         {
             Flush();
-            if (close(m_nFd) != 0 && !m_bWriteFailed)   // a file system may report only now
+            // The output's owner and mode come with the close; a file system may report only now.
+            const bool bClosed = m_bWriteFailed ? close(m_nFd) == 0 : m_Output.CloseWritten(m_nFd);
+            if (!bClosed && !m_bWriteFailed)
             {
                 m_bWriteFailed = true;
                 m_nWriteError = errno;

@@ -22,6 +22,8 @@ mode_t DefaultMode()
 }
 } // namespace
 
+mode_t CreatedMode() { return TEMP_MODE & DefaultMode(); }   // TEMP_MODE lies within 0666
+
 mode_t FinalModeOf(const struct stat* pOld, uid_t nNewOwner)
 {
     if (pOld && S_ISREG(pOld->st_mode) && pOld->st_uid == nNewOwner)
@@ -83,7 +85,6 @@ int COutputFile::Create(const CFileName& strFinal, bool& bExists)
         {
             m_strTemp = strTemp;
             m_nSlot = nSlot;
-            m_nFd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
             return fd;
         }
         const int nError = errno;
@@ -99,21 +100,39 @@ int COutputFile::Create(const CFileName& strFinal, bool& bExists)
     return -1;
 }
 
+// Best effort: the content is what matters, and a mode not set stays the narrower TEMP_MODE.
+// A final mode that the file has from its creation (an own 0600 file kept, a umask of 077)
+// needs no call.
+void COutputFile::SetOwnerAndMode(int fd)
+{
+    uid_t nOwner = RunningUser();
+    if (m_bKeepOwner && m_bReplacing)
+    {
+        if (fchown(fd, m_Old.st_uid, m_Old.st_gid) == 0)
+            nOwner = m_Old.st_uid;
+        else
+            (void)(fchown(fd, static_cast<uid_t>(-1), m_Old.st_gid) == 0);   // the group alone, if that
+    }
+    const mode_t nMode = FinalModeOf(m_bReplacing ? &m_Old : nullptr, nOwner);
+    if (nMode != CreatedMode())
+        (void)(fchmod(fd, nMode) == 0);
+    m_bModeSet = true;
+}
+
+bool COutputFile::CloseWritten(int fd)
+{
+    if (IsPending() && !m_bModeSet)
+        SetOwnerAndMode(fd);
+    return close(fd) == 0;
+}
+
 bool COutputFile::Commit()
 {
     if (!IsPending())
         return true;
-    uid_t nOwner = geteuid();
-    if (m_bKeepOwner && m_bReplacing && m_nFd >= 0)
-    {
-        if (fchown(m_nFd, m_Old.st_uid, m_Old.st_gid) == 0)
-            nOwner = m_Old.st_uid;
-        else
-            (void)(fchown(m_nFd, static_cast<uid_t>(-1), m_Old.st_gid) == 0);   // the group alone, if that
-    }
-    const mode_t nMode = FinalModeOf(m_bReplacing ? &m_Old : nullptr, nOwner);
-    // Best effort: the content is what matters, and a mode not set stays the narrower TEMP_MODE.
-    (void)(m_nFd >= 0 ? fchmod(m_nFd, nMode) == 0 : SetModeOf(m_Folder.Fd(), m_strTemp, nMode));
+    const mode_t nMode = FinalModeOf(m_bReplacing ? &m_Old : nullptr, RunningUser());
+    if (!m_bModeSet && nMode != CreatedMode())
+        (void)SetModeOf(m_Folder.Fd(), m_strTemp, nMode);
     if (renameat(m_Folder.Fd(), m_strTemp.c_str(), m_Folder.Fd(), m_strFinal.c_str()) != 0)
     {
         const int nError = errno == ENOTEMPTY || errno == EEXIST ? EISDIR : errno;
@@ -140,9 +159,7 @@ void COutputFile::Forget()
     ReleaseTemporarySlot(m_nSlot);
     m_nSlot = -1;
     m_strTemp.clear();
-    if (m_nFd >= 0)
-        close(m_nFd);
-    m_nFd = -1;
+    m_bModeSet = false;
     m_bReplacing = false;
     m_Folder.Close();
 }

@@ -22,6 +22,9 @@ constexpr mode_t TEMP_MODE = 0600;
 // set-group-ID and the sticky bit are never kept.
 mode_t FinalModeOf(const struct stat* pOld, uid_t nNewOwner);
 
+// The mode a temporary file has from its creation on: TEMP_MODE less the umask.
+mode_t CreatedMode();
+
 // Creates strTemp in fdFolder, exclusively and never through a link, with TEMP_MODE.
 // The descriptor, or -1 with errno set.
 int CreateTemporaryFile(int fdFolder, const CFileName& strTemp);
@@ -41,17 +44,29 @@ public:
 
     // Opens strFinal for writing: a new temporary file beside it, or the file itself when it
     // is a device, a FIFO or a socket. Returns the descriptor or -1 with errno set (EISDIR for
-    // a directory). The caller writes and closes the descriptor. bExists tells whether the
-    // name was there: only then can it lead to a file being read.
+    // a directory). The caller writes to the descriptor and closes it, through CloseWritten.
+    // bExists tells whether the name was there: only then can it lead to a file being read.
     int Create(const CFileName& strFinal, bool& bExists);
     int Create(const CFileName& strFinal)
     {
         bool bExists = false;
         return Create(strFinal, bExists);
     }
-    // Gives the temporary file its owner and mode, then renames it over the final name. False
-    // with errno set; the temporary file is then removed and the final name left as it was.
+    // Closes fd, the descriptor Create gave, after its last write: a temporary file first gets
+    // its owner and final mode through it, the last step before Commit's rename. False with
+    // errno set when the close fails (a file system may report a failed write only then).
+    bool CloseWritten(int fd);
+    // Renames the temporary file over the final name; a file whose descriptor was closed
+    // without CloseWritten gets its mode here, by its name in the folder (never its owner).
+    // False with errno set; the temporary file is then removed and the final name left as it was.
     bool Commit();
+    // The file that the output replaces, as fstatat found it without following a link: null
+    // when the name was not there or nothing waits for a rename.
+    const struct stat* Replaced() const { return IsPending() && m_bReplacing ? &m_Old : nullptr; }
+    // The descriptor of the output's folder, -1 when none is open.
+    int FolderFd() const { return m_Folder.Fd(); }
+    // The output's last component in that folder.
+    const CFileName& FinalName() const { return m_strFinal; }
     void Discard();   // removes the temporary file, if one is waiting
     bool IsPending() const { return !m_strTemp.empty(); }
     // The next Create gives the new file the owner and group of the file it replaces, where
@@ -60,6 +75,7 @@ public:
 
 private:
     void Forget();
+    void SetOwnerAndMode(int fd);
 
     bool m_bKeepOwner = false;
     COutputFolder m_Folder;
@@ -67,6 +83,6 @@ private:
     CFileName m_strTemp;    // empty when nothing waits for a rename
     struct stat m_Old{};    // the file the output replaces, if m_bReplacing
     bool m_bReplacing = false;
-    int m_nFd = -1;         // a descriptor of the temporary file's own, for its owner and mode
+    bool m_bModeSet = false;   // CloseWritten gave the temporary file its owner and mode
     int m_nSlot = -1;       // in the registry of temporary files
 };

@@ -3,12 +3,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// The folders opened in this run, the one used last at the end.
+constexpr size_t KEPT_FOLDERS = 8;
+std::vector<std::pair<CFileName, std::shared_ptr<const CFolderDescriptor>>> g_Folders;
+
 // The link strLast in the folder fdParent, followed when its owner may be trusted with it.
 int OpenTrustedLink(int fdParent, const CFileName& strLast)
 {
@@ -16,7 +22,7 @@ int OpenTrustedLink(int fdParent, const CFileName& strLast)
     char szTarget[PATH_MAX];
     if (fstatat(fdParent, strLast.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fdParent, &parent) != 0)
         return -1;
-    if (!S_ISLNK(link.st_mode) || (link.st_uid != geteuid() && link.st_uid != parent.st_uid))
+    if (!S_ISLNK(link.st_mode) || (link.st_uid != RunningUser() && link.st_uid != parent.st_uid))
     {
         errno = S_ISLNK(link.st_mode) ? EACCES : ENOTDIR;
         return -1;
@@ -70,6 +76,14 @@ int OpenOutputFolder(const CFileName& strFolder)
     return fdLink;
 }
 
+uid_t RunningUser()
+{
+    static const uid_t s_nUser = geteuid();
+    return s_nUser;
+}
+
+CFolderDescriptor::~CFolderDescriptor() { close(m_fd); }
+
 bool COutputFolder::OpenFor(const CFileName& strPath, CFileName& strLast)
 {
     Close();
@@ -80,13 +94,24 @@ bool COutputFolder::OpenFor(const CFileName& strPath, CFileName& strLast)
         errno = EISDIR;
         return false;
     }
-    m_fd = OpenOutputFolder(strFolder);
-    return m_fd >= 0;
-}
-
-void COutputFolder::Close()
-{
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    for (size_t i = g_Folders.size(); i-- > 0;)
+        if (g_Folders[i].first == strFolder)
+        {
+            m_pFolder = g_Folders[i].second;
+            if (i + 1 != g_Folders.size())   // the one used last stays longest
+            {
+                auto entry = std::move(g_Folders[i]);
+                g_Folders.erase(g_Folders.begin() + static_cast<ptrdiff_t>(i));
+                g_Folders.push_back(std::move(entry));
+            }
+            return true;
+        }
+    const int fd = OpenOutputFolder(strFolder);
+    if (fd < 0)
+        return false;
+    m_pFolder = std::make_shared<const CFolderDescriptor>(fd);
+    if (g_Folders.size() == KEPT_FOLDERS)   // an output that still holds it keeps it open
+        g_Folders.erase(g_Folders.begin());
+    g_Folders.emplace_back(strFolder, m_pFolder);
+    return true;
 }

@@ -19,10 +19,13 @@ constexpr size_t MAX_NAME_IN_TEMP = NAME_MAX - 1 - (sizeof(TEMP_MARK) - 1) - TEM
 const char g_szDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr unsigned DIGITS = sizeof(g_szDigits) - 1;
 
-// Bytes from the kernel's random source, drawn a block at a time.
+// Bytes from the kernel's random source, drawn a block at a time (a batch of 2,000 outputs
+// asks eight times).
+constexpr size_t RANDOM_WORDS = 256;
+
 uint64_t RandomWord()
 {
-    static uint64_t s_aWords[64];
+    static uint64_t s_aWords[RANDOM_WORDS];
     static size_t s_nLeft = 0;
     if (s_nLeft == 0)
     {
@@ -35,10 +38,11 @@ uint64_t RandomWord()
             else if (errno != EINTR)
                 break;   // no random source at all: the names stay unique by O_EXCL and retries
         }
-        s_nLeft = 64;
+        s_nLeft = RANDOM_WORDS;
     }
+    static const uint64_t s_nProcess = static_cast<uint64_t>(getpid()) << 40;   // the tool never forks
     --s_nLeft;
-    return s_aWords[s_nLeft] ^ (static_cast<uint64_t>(getpid()) << 40) ^ s_nLeft;   // unique without a source too
+    return s_aWords[s_nLeft] ^ s_nProcess ^ s_nLeft;   // unique without a source too
 }
 
 // Eight letters or digits of nBits into p.

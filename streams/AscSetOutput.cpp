@@ -28,18 +28,6 @@ std::string ChunkFailed(long nChunk, const std::string& strWhy)
 
 std::string HeaderFailed(const std::string& strWhy) { return "header file could not be written: " + strWhy; }
 
-// The mode a temporary file has from its creation on.
-mode_t CreatedMode()
-{
-    static const mode_t s_nMode = []
-    {
-        const mode_t nMask = umask(0);
-        umask(nMask);
-        return static_cast<mode_t>(TEMP_MODE & ~nMask);
-    }();
-    return s_nMode;
-}
-
 // The folder's lock, held while it lives: one run at a time renames a set in a folder.
 class CFolderLock
 {
@@ -115,7 +103,7 @@ int CAscSetOutput::CreateChunk()
 // being read leaves the old set as it was. Each file gets its mode here, just before the renames.
 std::string CAscSetOutput::PrepareNames()
 {
-    const uid_t nOwner = geteuid();
+    const uid_t nOwner = RunningUser();
     for (long k = -1; k < m_nChunks; ++k)
     {
         const CFileName strFinal = k < 0 ? MakeAscHeaderName(m_strBase) : MakeAscChunkName(m_strBase, static_cast<int>(k));

@@ -123,7 +123,7 @@ TEST(OutputFile, ModeIsKeptOnlyFromTheOwnersFileAndNeverItsSetIdBits)
         ASSERT_EQ(fstat(fd, &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << row.szName << ": while it is written";
         EXPECT_EQ(st.st_uid, nMe) << row.szName;
-        close(fd);
+        ASSERT_TRUE(out.CloseWritten(fd)) << row.szName;
         ASSERT_TRUE(out.Commit()) << row.szName;
         ASSERT_EQ(lstat((dir / row.szName).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, row.nExpected) << row.szName;
@@ -148,6 +148,37 @@ TEST(OutputFile, TemporaryFileIsPrivateFromItsCreation)
     close(fd);
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(ModeOf(dir / "out"), 0644u);
+}
+
+// The final mode comes through the writer's own descriptor as it closes it, after the last
+// write: private until then; a final mode the file has from its creation on stays as it is.
+TEST(OutputFile, CloseWrittenGivesTheFinalModeAfterTheLastWrite)
+{
+    struct CRow { const char* szName; int nOld; unsigned nFinal; };
+    const CRow rows[] = {
+        {"new", -1, 0644}, {"kept", 0640, 0640}, {"private", 0600, 0600}, {"private-setuid", 04600, 0600},
+    };
+    CUmask mask(022);   // the process reads its umask once: one for the whole test
+    CTempDir dir;
+    for (const CRow& row : rows)
+    {
+        if (row.nOld >= 0)
+        {
+            WriteFileBytes(dir / row.szName, "old");
+            ASSERT_EQ(chmod((dir / row.szName).c_str(), static_cast<mode_t>(row.nOld)), 0);
+        }
+        COutputFile out;
+        const int fd = out.Create(dir / row.szName);
+        ASSERT_GE(fd, 0) << row.szName;
+        WriteString(fd, "new");
+        struct stat st;
+        ASSERT_EQ(fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << row.szName << ": after the last write";
+        ASSERT_TRUE(out.CloseWritten(fd)) << row.szName;
+        ASSERT_TRUE(out.Commit()) << row.szName;
+        EXPECT_EQ(ModeOf(dir / row.szName), row.nFinal) << row.szName;
+        EXPECT_EQ(ReadFileBytes(dir / row.szName), "new") << row.szName;
+    }
 }
 
 // Every temporary name has a random part of its own: two outputs of one name at once differ.
@@ -256,4 +287,30 @@ TEST(OutputFile, FailedWriteLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(writer.GetErrorReason(), "File too large");
     EXPECT_EQ(ReadFileBytes(dir / "out"), "old");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out"});
+}
+
+// A writer never replaces a file that a reader of the process holds open, whether the output's
+// name is the file's own, a hard link to it or a symbolic link to it; other names are written.
+TEST(OutputFile, WriterRefusesANameThatLeadsToAFileBeingRead)
+{
+    CTempDir dir;
+    WriteFileBytes(dir / "in", "text");
+    WriteFileBytes(dir / "other", "old");
+    ASSERT_EQ(link((dir / "in").c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_EQ(symlink("in", (dir / "soft").c_str()), 0);
+    CBKFile reader(dir / "in");
+    ASSERT_TRUE(reader.Open(false));
+    for (const char* szName : {"in", "hard", "soft", "other", "new"})
+    {
+        const bool bRead = std::string(szName) != "other" && std::string(szName) != "new";
+        CBKFile writer(dir / szName);
+        EXPECT_EQ(writer.Open(true), !bRead) << szName;
+        EXPECT_EQ(writer.GetErrorReason(), bRead ? "is being read" : "") << szName;
+        writer.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "in"), "text");
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"hard", "in", "new", "other", "soft"}));
+    reader.Close();
+    CBKFile writer(dir / "soft");   // the reader gone, the link's name is replaced
+    EXPECT_TRUE(writer.Open(true));
 }

@@ -128,3 +128,37 @@ TEST(OutputFolder, PathNearTheLimitStillGetsATemporaryFile)
     EXPECT_EQ(ReadFileBytes(strFinal), "new");
     EXPECT_EQ(ListDirectory(strPath).size(), 1u);
 }
+
+// A folder is opened once for the run: a second output into it, after the folder's name has
+// been swapped for a link, still lands in the directory opened first, never in the link's
+// target; and a folder that could not be opened is asked for again at the next output.
+TEST(OutputFolder, RunKeepsTheFolderOpenedFirst)
+{
+    CTempDir dir;
+    mkdir((dir / "sub").c_str(), 0755);
+    mkdir((dir / "other").c_str(), 0755);
+    for (const char* szName : {"one.txt", "two.txt"})
+    {
+        COutputFile out;
+        const int fd = out.Create(dir / ("sub/" + std::string(szName)));
+        ASSERT_GE(fd, 0) << szName;
+        WriteString(fd, szName);
+        close(fd);
+        ASSERT_TRUE(out.Commit()) << szName;
+        if (std::string(szName) == "one.txt")
+            SwapFolder(dir);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "moved/one.txt"), "one.txt");
+    EXPECT_EQ(ReadFileBytes(dir / "moved/two.txt"), "two.txt");
+    EXPECT_TRUE(ListDirectory(dir / "other").empty());
+
+    COutputFile missing;
+    EXPECT_EQ(missing.Create(dir / "later/out.txt"), -1);
+    EXPECT_EQ(errno, ENOENT);
+    mkdir((dir / "later").c_str(), 0755);
+    const int fd = missing.Create(dir / "later/out.txt");
+    ASSERT_GE(fd, 0) << errno;
+    close(fd);
+    ASSERT_TRUE(missing.Commit());
+    EXPECT_EQ(ListDirectory(dir / "later"), std::vector<std::string>{"out.txt"});
+}
