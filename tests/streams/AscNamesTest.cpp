@@ -49,8 +49,10 @@ TEST(AscNames, BasesOfAPathAreTheSetsItBelongsTo)
         for (size_t n = 0; n <= strPath.size(); ++n)
         {
             if (IsAscSetFile(strPath, strPath.substr(0, n)))
+            {
                 EXPECT_NE(std::find(bases.begin(), bases.end(), strPath.substr(0, n)), bases.end())
                     << szPath << " in " << strPath.substr(0, n);
+            }
         }
     }
     EXPECT_EQ(AscSetBasesOf("A #1 #2.bin"), (std::vector<CFileName>{"A #1 #2", "A #1"}));
