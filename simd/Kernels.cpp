@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "simd/KernelsPortable.h"
 #include "simd/KernelsX86.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct CKernels
     TBlockKernel<CUnicodeKernelTables>* m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
     TBKKernel* m_fnBK = RunNoBKKernel;
     TScanKernel* m_fnScan = ScanNoBytes;
+    TLowScanKernel* m_fnLowScan = ScanLowBytesPortable;
     size_t m_nPays = 0;
     int m_nLevel = LEVEL_NONE;
 
@@ -60,12 +62,14 @@ struct CKernels
             m_fnUnicode = RunUnicodeKernelAvx512;
             m_fnBK = RunBKKernelAvx512;
             m_fnScan = ScanCommonBytesAvx512;
+            m_fnLowScan = HasAvx2Set() ? ScanLowBytesAvx2 : ScanLowBytesPortable;
         }
         else if (nLevel == LEVEL_AVX2)
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
             m_fnScan = ScanCommonBytesAvx2;
+            m_fnLowScan = ScanLowBytesAvx2;
             m_nPays = 32;
         }
 #endif
@@ -116,6 +120,11 @@ size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts
                        bool& bYo)
 {
     return Kernels().m_fnScan(p, nSize, counts, bTrailYo, bYo);
+}
+
+size_t ScanLowBytes(const uint8_t* p, size_t nSize, CLowByteCounts& counts)
+{
+    return Kernels().m_fnLowScan(p, nSize, counts);
 }
 
 const char* GetKernelLevel() { return g_aszLevels[Kernels().m_nLevel]; }

@@ -111,11 +111,29 @@ struct CCommonByteCounts
 size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
                        bool& bYo);
 
+// ---- The detector's kernel for bytes below 80, 00 and 04 among them: UTF-16LE text of Latin,
+// Greek and Cyrillic letters, whose units below U+0080 and U+0400..U+047F have a low byte
+// below 80 and a high byte 00 or 04. Such bytes form no letter pair, no UTF-8 sequence and no
+// ё; only the bytes 00 and 04 count, by the place they stand at. ----
+
+struct CLowByteCounts
+{
+    uint64_t m_aZero[2] = {};   // bytes 00 at even and at odd places from p
+    uint64_t m_aFour[2] = {};   // bytes 04 at even and at odd places from p
+    uint64_t m_nZeroRun = 0;    // bytes 00 at the end of those taken (all of them, if all are)
+};
+
+// Whole steps from p (of an even number of bytes) while every byte is below 80; returns the
+// bytes taken and sets counts for them. Every level has it: at "none" in plain C++, eight
+// bytes at a time; the AVX-512 level uses the AVX2 kernel (its processors have AVX2).
+size_t ScanLowBytes(const uint8_t* p, size_t nSize, CLowByteCounts& counts);
+
 // The kernels' signatures, for the dispatcher and the kernels of each instruction set.
 template <class TTables>
 using TBlockKernel = size_t(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
 using TBKKernel = size_t(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
 using TScanKernel = size_t(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&);
+using TLowScanKernel = size_t(const uint8_t*, size_t, CLowByteCounts&);
 
 // ---- The level: "avx512", "avx2" or "none", one for every kernel. ----
 

@@ -312,7 +312,39 @@ SKRIB_AVX2 size_t ScanCommonBytesAvx2Impl(const uint8_t* p, size_t nSize, CCommo
     }
     return i;
 }
+
+// Bytes below 80, 32 a step: the counts of 00 and 04 at even and odd places.
+SKRIB_AVX2 size_t ScanLowBytesAvx2Impl(const uint8_t* p, size_t nSize, CLowByteCounts& counts)
+{
+    counts = CLowByteCounts();
+    uint64_t aZero[2] = {0, 0}, aFour[2] = {0, 0}, nRun = 0;
+    size_t i = 0;
+    for (; nSize - i >= 32; i += 32)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        if (Mask(v) != 0)
+            break;
+        const uint32_t nZero = Mask(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+        const uint32_t nFour = Mask(_mm256_cmpeq_epi8(v, Byte(4)));
+        aZero[0] += static_cast<uint64_t>(__builtin_popcount(nZero & 0x55555555u));
+        aZero[1] += static_cast<uint64_t>(__builtin_popcount(nZero & 0xAAAAAAAAu));
+        aFour[0] += static_cast<uint64_t>(__builtin_popcount(nFour & 0x55555555u));
+        aFour[1] += static_cast<uint64_t>(__builtin_popcount(nFour & 0xAAAAAAAAu));
+        nRun = nZero == 0xFFFFFFFFu ? nRun + 32 : static_cast<uint64_t>(__builtin_clz(~nZero));
+    }
+    counts.m_aZero[0] = aZero[0];
+    counts.m_aZero[1] = aZero[1];
+    counts.m_aFour[0] = aFour[0];
+    counts.m_aFour[1] = aFour[1];
+    counts.m_nZeroRun = nRun;
+    return i;
+}
 } // namespace
+
+size_t ScanLowBytesAvx2(const uint8_t* p, size_t nSize, CLowByteCounts& counts)
+{
+    return ScanLowBytesAvx2Impl(p, nSize, counts);
+}
 
 size_t RunByteKernelAvx2(const CByteKernelTables& t, const uint8_t* p, size_t nSize,
                          uint8_t*& pOut, const uint8_t* pOutEnd, int64_t& nColumn)

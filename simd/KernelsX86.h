@@ -35,4 +35,5 @@ TBlockKernel<CUtf8KernelTables> RunUtf8KernelAvx2, RunUtf8KernelAvx512;
 TBlockKernel<CUnicodeKernelTables> RunUnicodeKernelAvx512;
 TBKKernel RunBKKernelAvx512;
 TScanKernel ScanCommonBytesAvx2, ScanCommonBytesAvx512;
+TLowScanKernel ScanLowBytesAvx2;   // the AVX-512 level's too
 #endif

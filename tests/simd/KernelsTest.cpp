@@ -476,6 +476,60 @@ TEST(VectorKernels, UnicodeKernelOnlyForItsPairs)
     EXPECT_EQ((MakeUnicodeKernelTables<CUtf16Decoder, CUtf8Encoder>(CLineEnd{{13}, 1}).m_nMode), CUnicodeKernelTables::OFF);
 }
 
+// The detector's kernel for bytes below 80 against counting one byte at a time, at every
+// level ("none" included: it has this kernel in plain C++): texts of 00, 04 and other low bytes,
+// with runs of 00 of every length at the end and a byte above 7F at every place.
+TEST(LowByteKernel, CountsWhatTheBytesHold)
+{
+    const std::string strDefault = GetKernelLevel();
+    for (const char* szLevel : {"avx512", "avx2", "none"})
+    {
+        if (!SelectKernelLevel(szLevel))
+            continue;
+        CRandom random(23);
+        for (int nText = 0; nText < 3000; ++nText)
+        {
+            std::string str;
+            const size_t nLength = nText % 150;
+            while (str.size() < nLength)
+            {
+                const uint32_t n = random.Next(10);
+                str.push_back(n < 3 ? '\0' : n < 5 ? '\x04' : static_cast<char>(random.Next(0x80)));
+            }
+            str.append(static_cast<size_t>(random.Next(40)), '\0');   // a run of 00 at the end
+            if (nText % 3 == 0 && !str.empty())                          // and a byte above 7F
+                str[random.Next(static_cast<uint32_t>(str.size()))] = static_cast<char>(0x80 + random.Next(0x80));
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            CLowByteCounts counts;
+            counts.m_nZeroRun = 12345;   // any value before is replaced
+            const size_t nTaken = ScanLowBytes(p, str.size(), counts);
+            const size_t nAbove = [&]   // the bytes before the first above 7F
+            {
+                size_t k = 0;
+                while (k < str.size() && p[k] < 0x80)
+                    ++k;
+                return k;
+            }();
+            ASSERT_LE(nTaken, nAbove) << szLevel << ", text " << nText;
+            ASSERT_EQ(nTaken % 2, 0u) << szLevel << ", text " << nText;
+            EXPECT_LT(nAbove - nTaken, 64u) << szLevel << ", text " << nText;   // whole steps but the last
+            CLowByteCounts want;
+            for (size_t k = 0; k < nTaken; ++k)
+            {
+                want.m_aZero[k % 2] += p[k] == 0;
+                want.m_aFour[k % 2] += p[k] == 4;
+                want.m_nZeroRun = p[k] == 0 ? want.m_nZeroRun + 1 : 0;
+            }
+            EXPECT_EQ(counts.m_aZero[0], want.m_aZero[0]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aZero[1], want.m_aZero[1]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aFour[0], want.m_aFour[0]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aFour[1], want.m_aFour[1]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_nZeroRun, want.m_nZeroRun) << szLevel << ", text " << nText;
+        }
+    }
+    SelectKernelLevel(strDefault.c_str());
+}
+
 // Without vector kernels, none takes anything.
 TEST(VectorKernels, NoneTakesNothing)
 {
