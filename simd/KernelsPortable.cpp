@@ -6,8 +6,6 @@
 namespace {
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;   // bit 7 of every byte
 constexpr uint64_t LOW_7_BITS = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t EVEN_BYTES = 0x0080008000800080ull;  // bit 7 of bytes 0, 2, 4, 6
-constexpr uint64_t ODD_BYTES = 0x8000800080008000ull;
 
 // The eight bytes at p, byte 0 in the low bits whatever the machine's byte order.
 inline uint64_t LoadWord(const uint8_t* p)
@@ -23,13 +21,30 @@ inline uint64_t LoadWord(const uint8_t* p)
 // from every other byte, and none carries into the next.
 inline uint64_t ZeroBytes(uint64_t n) { return ~(((n & LOW_7_BITS) + LOW_7_BITS) | n) & HIGH_BITS; }
 
-inline int PopCount(uint64_t n) { return __builtin_popcountll(n); }
+// The sums of the bytes 0, 2, 4, 6 (nOdd 0) or 1, 3, 5, 7 (nOdd 1) of n, each below 256: as
+// four 16-bit lanes added by one multiplication into the top lane.
+inline uint64_t SumBytes(uint64_t n, int nOdd)
+{
+    return ((n >> (8 * nOdd) & 0x00FF00FF00FF00FFull) * 0x0001000100010001ull) >> 48;
+}
+
+inline void AddLanes(CLowByteCounts& counts, uint64_t nZeros, uint64_t nFours)
+{
+    for (int nOdd = 0; nOdd < 2; ++nOdd)
+    {
+        counts.m_aZero[nOdd] += SumBytes(nZeros, nOdd);
+        counts.m_aFour[nOdd] += SumBytes(nFours, nOdd);
+    }
+}
 } // namespace
 
+// The flags of 00 and 04 are added up a byte lane each (no population count, which without
+// its instruction costs a dozen), and the lanes into the counts before one can pass 255.
 size_t ScanLowBytesPortable(const uint8_t* p, size_t nSize, CLowByteCounts& counts)
 {
     counts = CLowByteCounts();
-    uint64_t nRun = 0;
+    uint64_t nRun = 0, nZeros = 0, nFours = 0;
+    int nUntilFlush = 255;
     size_t i = 0;
     for (; nSize - i >= 8; i += 8)
     {
@@ -37,16 +52,21 @@ size_t ScanLowBytesPortable(const uint8_t* p, size_t nSize, CLowByteCounts& coun
         if ((n & HIGH_BITS) != 0)
             break;
         const uint64_t nZero = ZeroBytes(n);
-        const uint64_t nFour = ZeroBytes(n ^ 0x0404040404040404ull);
-        counts.m_aZero[0] += static_cast<uint64_t>(PopCount(nZero & EVEN_BYTES));
-        counts.m_aZero[1] += static_cast<uint64_t>(PopCount(nZero & ODD_BYTES));
-        counts.m_aFour[0] += static_cast<uint64_t>(PopCount(nFour & EVEN_BYTES));
-        counts.m_aFour[1] += static_cast<uint64_t>(PopCount(nFour & ODD_BYTES));
+        nZeros += nZero >> 7;
+        nFours += ZeroBytes(n ^ 0x0404040404040404ull) >> 7;
         if (nZero == HIGH_BITS)
             nRun += 8;
         else                                 // the zero bytes above the last other one
             nRun = static_cast<uint64_t>(__builtin_clzll(~nZero & HIGH_BITS)) / 8;
+        if (--nUntilFlush == 0)
+        {
+            AddLanes(counts, nZeros, nFours);
+            nZeros = nFours = 0;
+            nUntilFlush = 255;
+        }
     }
+    AddLanes(counts, nZeros, nFours);
     counts.m_nZeroRun = nRun;
     return i;
 }
+
