@@ -68,6 +68,8 @@ struct CKernels
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
+            m_fnUnicode = RunUnicodeKernelAvx2;
+            m_fnBK = RunBKKernelAvx2;
             m_fnScan = ScanCommonBytesAvx2;
             m_fnLowScan = ScanLowBytesAvx2;
             m_nPays = 32;

@@ -53,7 +53,7 @@ struct CUtf8KernelTables
 
 // A UTF-16LE reader and a UTF-8 writer, or a UTF-8 reader and a UTF-16LE writer: the
 // characters U+0020..U+07FF (one or two UTF-8 bytes, Latin, Greek and Cyrillic among them) and
-// the line ends. AVX-512 only: elsewhere RunUnicodeKernel takes nothing.
+// the line ends. AVX-512 and AVX2: at "none" RunUnicodeKernel takes nothing.
 struct CUnicodeKernelTables
 {
     enum EMode { OFF, UTF16_TO_UTF8, UTF8_TO_UTF16 };
@@ -65,7 +65,8 @@ struct CUnicodeKernelTables
 // A reader of one byte per character and a BK editor writer (convert/BKBlockCopy.h): the
 // writer's byte for each reader byte whose code is a character, with m_aPlain set (0xFF), and
 // the reader's space (the byte 20), written as m_nSingleBlank where a character follows it in
-// the step. AVX-512 only: elsewhere RunBKKernel takes nothing. It writes one byte an input byte.
+// the step (with AVX2 also the byte after the step, where nSize holds it). AVX-512 and AVX2:
+// at "none" RunBKKernel takes nothing. It writes one byte an input byte.
 struct CBKKernelTables
 {
     bool m_bOn = false;

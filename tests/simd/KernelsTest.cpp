@@ -445,7 +445,7 @@ void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CL
             nOffered += strIn.size();
         }
     }
-    if (std::string(GetKernelLevel()) == "avx512")
+    if (std::string(GetKernelLevel()) != "none")
     {
         EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
     }
