@@ -38,16 +38,15 @@ ELevel GetProcessorLevel()
 template <class TTables>
 size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
-size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&) { return 0; }
 
 // The kernels of one level.
 struct CKernels
 {
     TBlockKernel<CByteKernelTables>* m_fnByte = RunNoKernel<CByteKernelTables>;
-    TBlockKernel<CUtf8KernelTables>* m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
+    TBlockKernel<CUtf8KernelTables>* m_fnUtf8 = RunUtf8KernelPortable;
     TBlockKernel<CUnicodeKernelTables>* m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
     TBKKernel* m_fnBK = RunNoBKKernel;
-    TScanKernel* m_fnScan = ScanNoBytes;
+    TScanKernel* m_fnScan = ScanCommonBytesPortable;
     TLowScanKernel* m_fnLowScan = ScanLowBytesPortable;
     size_t m_nPays = 0;
     int m_nLevel = LEVEL_NONE;
@@ -149,5 +148,7 @@ bool SelectKernelLevel(const char* szLevel)
 size_t GetKernelPays() { return Kernels().m_nPays; }
 
 bool HasVectorKernels() { return Kernels().m_fnByte != RunNoKernel<CByteKernelTables>; }
+
+bool HasUtf8Kernel() { return Kernels().m_fnUtf8 != RunNoKernel<CUtf8KernelTables>; }
 
 bool HasBKKernel() { return Kernels().m_fnBK != RunNoBKKernel; }

@@ -3,7 +3,9 @@
 // counts). The kernels exist for x86-64 processors, one file per instruction set: AVX-512 (F,
 // BW, VBMI, VBMI2 and BMI2: 64 bytes a step) and AVX2 (32 bytes a step). One level is chosen
 // for all of them at the first use (Kernels.cpp); elsewhere, in a build with SKRIB_SIMD off, or
-// at the level "none", every kernel takes nothing and the caller's own loop does all.
+// at the level "none", the UTF-8 kernel and the detector's are those in plain C++, eight bytes
+// a word where they can (KernelsPortable.cpp), and every other kernel takes nothing: the
+// caller's own loop does all.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -151,4 +153,5 @@ bool SelectKernelLevel(const char* szLevel);
 // call costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
 size_t GetKernelPays();
 bool HasVectorKernels();               // RunByteKernel and RunUtf8Kernel take something
+bool HasUtf8Kernel();                  // RunUtf8Kernel takes something (at every level)
 bool HasBKKernel();                    // RunBKKernel takes something

@@ -7,3 +7,5 @@
 #include "simd/Kernels.h"
 
 TLowScanKernel ScanLowBytesPortable;
+TScanKernel ScanCommonBytesPortable;
+TBlockKernel<CUtf8KernelTables> RunUtf8KernelPortable;

@@ -25,8 +25,7 @@ std::vector<std::string> KernelNames()
         if (SelectKernelLevel(szName))
             names.push_back(szName);
     SelectKernelLevel(strDefault.c_str());
-    if (names.empty())
-        names.push_back("none");   // nothing to compare: the test shows that it takes nothing
+    names.push_back("none");   // the plain C++ kernels, and those that take nothing there
     return names;
 }
 
@@ -322,7 +321,7 @@ TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
             nOffered += strIn.size();
         }
     }
-    if (tables.m_bOn && HasVectorKernels())
+    if (tables.m_bOn && HasUtf8Kernel())
     {
         EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
     }
@@ -530,7 +529,7 @@ TEST(LowByteKernel, CountsWhatTheBytesHold)
     SelectKernelLevel(strDefault.c_str());
 }
 
-// Without vector kernels, none takes anything.
+// Without vector kernels, none of the block path's kernels takes anything.
 TEST(VectorKernels, NoneTakesNothing)
 {
     const std::string strDefault = GetKernelLevel();
@@ -544,15 +543,37 @@ TEST(VectorKernels, NoneTakesNothing)
     uint8_t* pOut = aOut;
     int64_t nColumn = 0;
     EXPECT_EQ(RunByteKernel(byteTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
-    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     const CUnicodeKernelTables unicodeTables{CUnicodeKernelTables::UTF8_TO_UTF16, true};
     EXPECT_EQ(RunUnicodeKernel(unicodeTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
-    CCommonByteCounts counts;
-    bool bTrailYo = false, bYo = false;
-    EXPECT_EQ(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo,
-                              bYo), 0u);   // the detector's kernel goes with the others
     EXPECT_FALSE(HasVectorKernels());
+    // The UTF-8 kernel is there in plain C++.
+    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 100u);
+    EXPECT_TRUE(HasUtf8Kernel());
+    SelectKernelLevel(strDefault.c_str());
+}
+
+// The detector's kernels exist at every level, "none" in plain C++: each takes the bulk of a
+// text of its bytes (DetectBlock tests what they count).
+TEST(VectorKernels, DetectorKernelsAtEveryLevel)
+{
+    const std::string strDefault = GetKernelLevel();
+    std::string strIn;
+    while (strIn.size() < 1000)
+        strIn += "Text \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 ";
+    const std::string strLow(1000, '\x04');
+    for (const char* szLevel : {"avx512", "avx2", "none"})
+    {
+        if (!SelectKernelLevel(szLevel))
+            continue;
+        CCommonByteCounts counts;
+        bool bTrailYo = false, bYo = false;
+        EXPECT_GT(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo, bYo),
+                  strIn.size() - 64) << szLevel;
+        CLowByteCounts low;
+        EXPECT_GT(ScanLowBytes(reinterpret_cast<const uint8_t*>(strLow.data()), strLow.size(), low), strLow.size() - 64)
+            << szLevel;
+    }
     SelectKernelLevel(strDefault.c_str());
 }
 
