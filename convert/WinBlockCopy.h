@@ -369,13 +369,13 @@ void CopyBlocks(TReader& reader, CWinFile& writer, CWinState& st, const TDecoder
     constexpr bool bUtf8ToBytes = std::is_same_v<TDecoder, CUtf8Decoder> && std::is_same_v<TEncoder, CByteEncoder>;
     CUtf8KernelTables kernel;
     CUnicodeKernelTables unicode;
-    if (BlockCopySettings().m_bVectors && HasVectorKernels())
+    if constexpr (bUtf8ToBytes)
     {
-        if constexpr (bUtf8ToBytes)
+        if (BlockCopySettings().m_bVectors && HasUtf8Kernel())
             kernel = MakeUtf8KernelTables(encoder, lineEnd, st.m_bKeepControls);
-        else
-            unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd, st.m_bKeepControls);
     }
+    else if (BlockCopySettings().m_bVectors && HasVectorKernels())
+        unicode = MakeUnicodeKernelTables<TDecoder, TEncoder>(lineEnd, st.m_bKeepControls);
     const bool bKernel = kernel.m_bOn || unicode.m_nMode != CUnicodeKernelTables::OFF;
     CKernelPace pace;
     for (;;)

@@ -210,12 +210,14 @@ public:
 
 private:
     // The common bytes from p[i] on, between UTF-8 sequences, as Feed would take them; returns
-    // where it stopped. ASCII but 00 and 04: no count, no letter, no pair, no ё, no UTF-8
-    // state. A lead C2..DF and its continuation after a byte below C0: the lead is no letter of
-    // 866 and pairs with nothing, nor does the continuation (below C0); neither is 00 or 04.
-    // Whole steps of them go to the vector kernel (simd/Kernels.h); where it refuses a step, the
-    // next 32 bytes go byte by byte, and the counts to four 16-bit fields of one word
-    // (g_DetectCountStep), added up before a field can overflow.
+    // where it stopped. ASCII: no letter, no pair, no ё, no UTF-8 state; only the bytes 00 and
+    // 04 count, by the parity of their offset (UTF-16LE's high bytes). A lead C2..DF and its
+    // continuation after a byte below C0: the lead is no letter of 866 and pairs with nothing,
+    // nor does the continuation (below C0); neither is 00 or 04.
+    // Whole steps of them go to the vector kernels (simd/Kernels.h): ScanCommonBytes for ASCII
+    // but 00 and 04 and two-byte sequences, ScanLowBytes for bytes below 80. Where both refuse
+    // a step, the next 32 bytes go byte by byte, and the counts to four 16-bit fields of one
+    // word (g_DetectCountStep), added up before a field can overflow.
     size_t FeedCommon(const uint8_t* p, size_t i, size_t nSize)
     {
         const size_t nStart = i;
@@ -228,13 +230,39 @@ private:
         uint64_t nSequences = 0;
         uint64_t nPacked = 0;
         int nUntilFlush = 8192;
+        // The bytes 00 and 04 by their offset's parity (offset m_nFed + i - nStart), and the
+        // run of 00 at the end of those taken.
+        uint64_t nFours = 0, nOddZeroOr4 = 0, nEvenZero = 0;
+        uint64_t nZeroRun = m_nZeroRun;
         size_t nVectorAt = i;                 // where the vector kernel tries next
         CCommonByteCounts counts;
         while (i < nSize)
         {
             if (i >= nVectorAt)
             {
-                i += ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo);
+                for (size_t nStep = 1; nStep != 0 && i < nSize;)
+                {
+                    nStep = ScanCommonBytes(p + i, nSize - i, counts, bTrailYo, bYo);
+                    if (nStep != 0)
+                        nZeroRun = 0;         // none of them is 00
+                    i += nStep;
+                    CLowByteCounts low;
+                    const size_t nLow = ScanLowBytes(p + i, nSize - i, low);
+                    if (nLow == 0)
+                        continue;
+                    if (bTrailYo)             // a ё before the first of them
+                    {
+                        bYo |= IsKoi8YoSide(p[i]);
+                        bTrailYo = false;
+                    }
+                    const size_t nOdd = (m_nFed + i - nStart) & 1;   // the place of p[i]
+                    nFours += low.m_aFour[0] + low.m_aFour[1];
+                    nOddZeroOr4 += low.m_aZero[nOdd ^ 1] + low.m_aFour[nOdd ^ 1];
+                    nEvenZero += low.m_aZero[nOdd];
+                    nZeroRun = low.m_nZeroRun == nLow ? nZeroRun + nLow : low.m_nZeroRun;
+                    i += nLow;
+                    nStep += nLow;
+                }
                 nVectorAt = i + 32;           // the bytes of a refused step go byte by byte
                 if (i >= nSize)
                     break;
@@ -243,7 +271,13 @@ private:
             if (g < 0x80)
             {
                 if (g == 0 || g == 4)
-                    break;
+                {
+                    const uint64_t nOdd = (m_nFed + i - nStart) & 1;
+                    nFours += g == 4;
+                    nOddZeroOr4 += nOdd;
+                    nEvenZero += (nOdd ^ 1) & (g == 0);
+                }
+                nZeroRun = g == 0 ? nZeroRun + 1 : 0;
                 if (bTrailYo)
                 {
                     bYo |= IsKoi8YoSide(g);
@@ -259,6 +293,7 @@ private:
             bTrailYo = IsKoi8YoByte(t);
             nPacked += g_DetectCountStep[g] + g_DetectCountStep[t];
             ++nSequences;
+            nZeroRun = 0;
             i += 2;
             if (--nUntilFlush == 0)
             {
@@ -272,6 +307,10 @@ private:
         m_fCountD1 += static_cast<double>(counts.m_nD1);
         m_fCount80to9F += static_cast<double>(counts.m_n80to9F);
         m_fCountB0toCF += static_cast<double>(counts.m_nB0toCF);
+        m_fCount04 += static_cast<double>(nFours);
+        m_nOddZeroOr4 += nOddZeroOr4;
+        m_nEvenZero += nEvenZero;
+        m_nZeroRun = nZeroRun;
         if (i - nStart >= 2)
         {
             m_nBeforePrevious = p[i - 2];
@@ -283,8 +322,6 @@ private:
             m_nPrevious = p[i - 1];
         }
         m_nFed += i - nStart;
-        if (i > nStart)
-            m_nZeroRun = 0;                  // no byte taken here is 00
         m_bKoi8Yo |= bYo;
         m_Utf8.TakeTwoByteSequences(nSequences + counts.m_nSequences);
         return i;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "simd/KernelsPortable.h"
 #include "simd/KernelsX86.h"
 
 namespace {
@@ -37,16 +38,16 @@ ELevel GetProcessorLevel()
 template <class TTables>
 size_t RunNoKernel(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&) { return 0; }
 size_t RunNoBKKernel(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&) { return 0; }
-size_t ScanNoBytes(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&) { return 0; }
 
 // The kernels of one level.
 struct CKernels
 {
     TBlockKernel<CByteKernelTables>* m_fnByte = RunNoKernel<CByteKernelTables>;
-    TBlockKernel<CUtf8KernelTables>* m_fnUtf8 = RunNoKernel<CUtf8KernelTables>;
+    TBlockKernel<CUtf8KernelTables>* m_fnUtf8 = RunUtf8KernelPortable;
     TBlockKernel<CUnicodeKernelTables>* m_fnUnicode = RunNoKernel<CUnicodeKernelTables>;
     TBKKernel* m_fnBK = RunNoBKKernel;
-    TScanKernel* m_fnScan = ScanNoBytes;
+    TScanKernel* m_fnScan = ScanCommonBytesPortable;
+    TLowScanKernel* m_fnLowScan = ScanLowBytesPortable;
     size_t m_nPays = 0;
     int m_nLevel = LEVEL_NONE;
 
@@ -60,12 +61,16 @@ struct CKernels
             m_fnUnicode = RunUnicodeKernelAvx512;
             m_fnBK = RunBKKernelAvx512;
             m_fnScan = ScanCommonBytesAvx512;
+            m_fnLowScan = HasAvx2Set() ? ScanLowBytesAvx2 : ScanLowBytesPortable;
         }
         else if (nLevel == LEVEL_AVX2)
         {
             m_fnByte = RunByteKernelAvx2;
             m_fnUtf8 = RunUtf8KernelAvx2;
+            m_fnUnicode = RunUnicodeKernelAvx2;
+            m_fnBK = RunBKKernelAvx2;
             m_fnScan = ScanCommonBytesAvx2;
+            m_fnLowScan = ScanLowBytesAvx2;
             m_nPays = 32;
         }
 #endif
@@ -118,6 +123,11 @@ size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts
     return Kernels().m_fnScan(p, nSize, counts, bTrailYo, bYo);
 }
 
+size_t ScanLowBytes(const uint8_t* p, size_t nSize, CLowByteCounts& counts)
+{
+    return Kernels().m_fnLowScan(p, nSize, counts);
+}
+
 const char* GetKernelLevel() { return g_aszLevels[Kernels().m_nLevel]; }
 
 const char* LimitKernelLevel(const char* szBest, const char* szAsked)
@@ -138,5 +148,7 @@ bool SelectKernelLevel(const char* szLevel)
 size_t GetKernelPays() { return Kernels().m_nPays; }
 
 bool HasVectorKernels() { return Kernels().m_fnByte != RunNoKernel<CByteKernelTables>; }
+
+bool HasUtf8Kernel() { return Kernels().m_fnUtf8 != RunNoKernel<CUtf8KernelTables>; }
 
 bool HasBKKernel() { return Kernels().m_fnBK != RunNoBKKernel; }

@@ -3,7 +3,9 @@
 // counts). The kernels exist for x86-64 processors, one file per instruction set: AVX-512 (F,
 // BW, VBMI, VBMI2 and BMI2: 64 bytes a step) and AVX2 (32 bytes a step). One level is chosen
 // for all of them at the first use (Kernels.cpp); elsewhere, in a build with SKRIB_SIMD off, or
-// at the level "none", every kernel takes nothing and the caller's own loop does all.
+// at the level "none", the UTF-8 kernel and the detector's are those in plain C++, eight bytes
+// a word where they can (KernelsPortable.cpp), and every other kernel takes nothing: the
+// caller's own loop does all.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,7 @@ struct CUtf8KernelTables
 
 // A UTF-16LE reader and a UTF-8 writer, or a UTF-8 reader and a UTF-16LE writer: the
 // characters U+0020..U+07FF (one or two UTF-8 bytes, Latin, Greek and Cyrillic among them) and
-// the line ends. AVX-512 only: elsewhere RunUnicodeKernel takes nothing.
+// the line ends. AVX-512 and AVX2: at "none" RunUnicodeKernel takes nothing.
 struct CUnicodeKernelTables
 {
     enum EMode { OFF, UTF16_TO_UTF8, UTF8_TO_UTF16 };
@@ -65,7 +67,8 @@ struct CUnicodeKernelTables
 // A reader of one byte per character and a BK editor writer (convert/BKBlockCopy.h): the
 // writer's byte for each reader byte whose code is a character, with m_aPlain set (0xFF), and
 // the reader's space (the byte 20), written as m_nSingleBlank where a character follows it in
-// the step. AVX-512 only: elsewhere RunBKKernel takes nothing. It writes one byte an input byte.
+// the step (with AVX2 also the byte after the step, where nSize holds it). AVX-512 and AVX2:
+// at "none" RunBKKernel takes nothing. It writes one byte an input byte.
 struct CBKKernelTables
 {
     bool m_bOn = false;
@@ -111,11 +114,29 @@ struct CCommonByteCounts
 size_t ScanCommonBytes(const uint8_t* p, size_t nSize, CCommonByteCounts& counts, bool& bTrailYo,
                        bool& bYo);
 
+// ---- The detector's kernel for bytes below 80, 00 and 04 among them: UTF-16LE text of Latin,
+// Greek and Cyrillic letters, whose units below U+0080 and U+0400..U+047F have a low byte
+// below 80 and a high byte 00 or 04. Such bytes form no letter pair, no UTF-8 sequence and no
+// ё; only the bytes 00 and 04 count, by the place they stand at. ----
+
+struct CLowByteCounts
+{
+    uint64_t m_aZero[2] = {};   // bytes 00 at even and at odd places from p
+    uint64_t m_aFour[2] = {};   // bytes 04 at even and at odd places from p
+    uint64_t m_nZeroRun = 0;    // bytes 00 at the end of those taken (all of them, if all are)
+};
+
+// Whole steps from p (of an even number of bytes) while every byte is below 80; returns the
+// bytes taken and sets counts for them. Every level has it: at "none" in plain C++, eight
+// bytes at a time; the AVX-512 level uses the AVX2 kernel (its processors have AVX2).
+size_t ScanLowBytes(const uint8_t* p, size_t nSize, CLowByteCounts& counts);
+
 // The kernels' signatures, for the dispatcher and the kernels of each instruction set.
 template <class TTables>
 using TBlockKernel = size_t(const TTables&, const uint8_t*, size_t, uint8_t*&, const uint8_t*, int64_t&);
 using TBKKernel = size_t(const CBKKernelTables&, const uint8_t*, size_t, uint8_t*&);
 using TScanKernel = size_t(const uint8_t*, size_t, CCommonByteCounts&, bool&, bool&);
+using TLowScanKernel = size_t(const uint8_t*, size_t, CLowByteCounts&);
 
 // ---- The level: "avx512", "avx2" or "none", one for every kernel. ----
 
@@ -132,4 +153,5 @@ bool SelectKernelLevel(const char* szLevel);
 // call costs a few loads), 32 for AVX2 (a call builds its lookup tables from 16-byte rows).
 size_t GetKernelPays();
 bool HasVectorKernels();               // RunByteKernel and RunUtf8Kernel take something
+bool HasUtf8Kernel();                  // RunUtf8Kernel takes something (at every level)
 bool HasBKKernel();                    // RunBKKernel takes something

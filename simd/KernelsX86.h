@@ -32,7 +32,8 @@ constexpr ptrdiff_t STEP_ROOM = 256;
 // The kernels of each set, with the signatures of those of simd/Kernels.h.
 TBlockKernel<CByteKernelTables> RunByteKernelAvx2, RunByteKernelAvx512;
 TBlockKernel<CUtf8KernelTables> RunUtf8KernelAvx2, RunUtf8KernelAvx512;
-TBlockKernel<CUnicodeKernelTables> RunUnicodeKernelAvx512;
-TBKKernel RunBKKernelAvx512;
+TBlockKernel<CUnicodeKernelTables> RunUnicodeKernelAvx2, RunUnicodeKernelAvx512;
+TBKKernel RunBKKernelAvx2, RunBKKernelAvx512;
 TScanKernel ScanCommonBytesAvx2, ScanCommonBytesAvx512;
+TLowScanKernel ScanLowBytesAvx2;   // the AVX-512 level's too
 #endif

@@ -11,6 +11,7 @@
 
 #include "convert/BlockCodecs.h"
 #include "convert/Converters.h"
+#include "simd/Kernels.h"
 #include "streams/BKFile.h"
 #include "streams/WinFile.h"
 #include "support/Random.h"
@@ -80,16 +81,25 @@ protected:
         return ReadFileBytes(m_Dir / "out");
     }
 
+    // At every kernel level this processor has.
     void ExpectSameBytes(const std::string& strIn, const std::string& strWhat)
     {
+        const std::string strDefault = GetKernelLevel();
         for (const CReaderKind& r : g_Readers)
             for (const int nTab : g_ReaderTabs)
             {
                 const std::string strWant = Convert(r, nTab, strIn, false, SIZE_MAX);
-                for (const size_t nSpan : g_Spans)
-                    ASSERT_EQ(Convert(r, nTab, strIn, true, nSpan), strWant)
-                        << strWhat << ": " << r.szName << ", tab " << nTab << ", span " << nSpan;
+                for (const char* szLevel : {"avx512", "avx2", "none"})
+                {
+                    if (!SelectKernelLevel(szLevel))
+                        continue;
+                    for (const size_t nSpan : g_Spans)
+                        ASSERT_EQ(Convert(r, nTab, strIn, true, nSpan), strWant)
+                            << strWhat << ": " << r.szName << ", tab " << nTab << ", span " << nSpan
+                            << ", kernels " << szLevel;
+                }
             }
+        SelectKernelLevel(strDefault.c_str());
     }
 
     CTempDir m_Dir;
@@ -133,6 +143,7 @@ TEST_P(BKBlockPathTest, ParagraphsAfterSentenceEnds)
 // not take a space whose next byte it has not seen.
 TEST_P(BKBlockPathTest, SpacesOnTheStreamBufferBoundary)
 {
+    const std::string strDefault = GetKernelLevel();
     const std::string strText = EdaspMix(7, 120000).substr(0, 120000);
     for (const std::string strEdge : {" a", "  a", " \t", "a\r\n", " \r\n"})
         for (size_t nShift = 0; nShift < 3; ++nShift)
@@ -141,9 +152,16 @@ TEST_P(BKBlockPathTest, SpacesOnTheStreamBufferBoundary)
             str.resize(128 * 1024 - 1 - nShift, 'w');
             str += strEdge + "z\tq";
             for (const CReaderKind& r : g_Readers)
-                ASSERT_EQ(Convert(r, 4, str, true, SIZE_MAX), Convert(r, 4, str, false, SIZE_MAX))
-                    << r.szName << ", edge " << testing::PrintToString(strEdge) << ", shift " << nShift;
+                for (const char* szLevel : {"avx512", "avx2", "none"})
+                {
+                    if (!SelectKernelLevel(szLevel))
+                        continue;
+                    ASSERT_EQ(Convert(r, 4, str, true, SIZE_MAX), Convert(r, 4, str, false, SIZE_MAX))
+                        << r.szName << ", edge " << testing::PrintToString(strEdge) << ", shift " << nShift
+                        << ", kernels " << szLevel;
+                }
         }
+    SelectKernelLevel(strDefault.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, BKBlockPathTest, testing::ValuesIn(g_Writers),

@@ -53,6 +53,12 @@ std::string Utf8ThenBytes04()
     return "П" + std::string(STREAM_BUFFER + 1000, 'a') + std::string(STREAM_BUFFER, '\x04');
 }
 std::string Utf16NoMark() { return IconvFromUtf8(RussianUtf8(3 * STREAM_BUFFER), "UTF-16LE"); }
+// UTF-16LE without a mark for two buffers, then more code page 1251 text: no part of the file
+// settles the verdict before its end, however clear the first buffers are.
+std::string Utf16Then1251()
+{
+    return IconvFromUtf8(RussianUtf8(2 * STREAM_BUFFER), "UTF-16LE") + IconvFromUtf8(RussianUtf8(6 * STREAM_BUFFER), "CP1251");
+}
 // Latin text with a few code page 1251 letters: the statistics never saturate.
 std::string MostlyLatin1251()
 {
@@ -82,6 +88,8 @@ const CAlongCase g_Cases[] =
     {"Utf8ThenBytes04", Utf8ThenBytes04, ENC_AUTO,    ENC_UTF8,    ENC_UTF16LE, ENC_UTF16LE, true},
     {"AskedUtf8Is16",   Utf8ThenBytes04, ENC_UTF8,    ENC_WIN1251, ENC_UTF16LE, ENC_UTF16LE, true},
     {"Utf16NoMark",     Utf16NoMark,     ENC_AUTO,    ENC_UTF8,    ENC_UTF16LE, ENC_UTF16LE, true},
+    {"Utf16Then1251",   Utf16Then1251,   ENC_AUTO,    ENC_UTF8,    ENC_WIN1251, ENC_WIN1251, true},
+    {"AskedUtf16Then1251", Utf16Then1251, ENC_UTF16LE, ENC_UTF8,   ENC_WIN1251, ENC_UTF16LE, true},
     {"Asked1251",       MostlyLatin1251, ENC_WIN1251, ENC_UTF8,    ENC_WIN1251, ENC_WIN1251, true},
     {"Asked1251Utf8",   Utf8Valid,       ENC_WIN1251, ENC_UTF8,    ENC_UTF8,    ENC_WIN1251, true},
     {"SmallFile",       SmallUtf8,       ENC_AUTO,    ENC_WIN1251, ENC_UTF8,    ENC_UTF8,    false},

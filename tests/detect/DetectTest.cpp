@@ -543,6 +543,29 @@ TEST(DetectBlock, Koi8YoInSpansIsByteByByte)
     }
 }
 
+namespace {
+// The detector fed blocks of many sizes against one fed byte by byte: every count and state
+// the same.
+void ExpectBlockFeedIsByteFeed(const std::string& str, int nText, const char* szKernel)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+    CEncodingDetector byBlock, byByte;
+    size_t nBlock = 0;
+    for (size_t nFrom = 0; nFrom < str.size() && !byBlock.IsSaturated();)
+    {
+        const size_t nPart = 1 + (static_cast<size_t>(nText) * 7 + nFrom) % 97;   // blocks of many sizes
+        const size_t n = byBlock.FeedBlock(p + nFrom, std::min(nPart, str.size() - nFrom));
+        nFrom += n;
+        nBlock = nFrom;
+    }
+    size_t nByte = 0;
+    for (; nByte < str.size() && !byByte.IsSaturated(); ++nByte)
+        byByte.Feed(p[nByte]);
+    ASSERT_EQ(nBlock, nByte) << szKernel << ", text " << nText;
+    ASSERT_TRUE(byBlock == byByte) << szKernel << ", text " << nText;
+}
+} // namespace
+
 // The detector's vector kernel against feeding one byte at a time: every count and state the
 // same after texts of two-byte UTF-8 and ASCII with, at every place of a step, what the
 // kernel must leave to the byte loop (00, 04, longer sequences, ill-formed bytes) and the ё of
@@ -584,21 +607,62 @@ TEST(DetectBlock, KernelStepsAreByteFeeds)
                 else
                     str.push_back(static_cast<char>(0x20 + random.Next(0x5F)));
             }
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
-            CEncodingDetector byBlock, byByte;
-            size_t nBlock = 0;
-            for (size_t nFrom = 0; nFrom < str.size() && !byBlock.IsSaturated();)
+            ExpectBlockFeedIsByteFeed(str, nText, szKernel);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    SelectKernelLevel(strDefault.c_str());
+}
+
+// The kernel for bytes below 80 and the byte loop around it: UTF-16LE of Latin and Cyrillic
+// letters (high bytes 00 and 04 at odd offsets), shifted by a lone byte now and then so that
+// they stand at even offsets too, with runs of NUL (inside and at the end, where they are the
+// padding of the high-byte rule), a ё of KOI8-R before a 00 or 04, and pieces that the kernel
+// leaves to the others.
+TEST(DetectBlock, Utf16StepsAreByteFeeds)
+{
+    static const char* const s_Rare[] = {"\xd0\xb0", "\xd0\xa3\x04", "\xd0\xa3 ", "\xff", "\xe2\x80\x94", "a", "\xc5\xc4"};
+    const std::string strDefault = GetKernelLevel();
+    for (const char* szKernel : {"avx512", "avx2", "none"})
+    {
+        if (!SelectKernelLevel(szKernel))
+            continue;
+        CRandom random(17);
+        for (int nText = 0; nText < 3000; ++nText)
+        {
+            std::string str;
+            const size_t nLength = 40 + nText % 300;
+            while (str.size() < nLength)
             {
-                const size_t nPart = 1 + (nText * 7 + nFrom) % 97;   // blocks of many sizes
-                const size_t n = byBlock.FeedBlock(p + nFrom, std::min(nPart, str.size() - nFrom));
-                nFrom += n;
-                nBlock = nFrom;
+                const uint32_t n = random.Next(100);
+                if (n < 2)
+                    str += s_Rare[random.Next(sizeof(s_Rare) / sizeof(s_Rare[0]))];
+                else if (n < 4)
+                    str.append(1 + random.Next(80), '\0');
+                else if (n < 60)
+                {
+                    str.push_back(static_cast<char>(0x10 + random.Next(0x40)));   // а..я, А..Я
+                    str.push_back('\x04');
+                }
+                else
+                {
+                    str.push_back(static_cast<char>(0x20 + random.Next(0x5F)));
+                    str.push_back('\0');
+                }
             }
-            size_t nByte = 0;
-            for (; nByte < str.size() && !byByte.IsSaturated(); ++nByte)
-                byByte.Feed(p[nByte]);
-            ASSERT_EQ(nBlock, nByte) << szKernel << ", text " << nText;
-            ASSERT_TRUE(byBlock == byByte) << szKernel << ", text " << nText;
+            if (nText % 2 == 0)
+                str.append(random.Next(100), '\0');
+            ExpectBlockFeedIsByteFeed(str, nText, szKernel);
+            if (HasFatalFailure())
+                return;
+            CEncodingDetector detector;
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            detector.FeedBlock(p, str.size());
+            int nHeld = -1;
+            size_t i = 0;
+            CEncodingDetector byByte = ScanBytes([&] { return i < str.size() ? static_cast<int>(p[i++]) : -1; }, nHeld);
+            EXPECT_EQ(detector.Decide(str.size()), byByte.Decide(str.size())) << szKernel << ", text " << nText;
         }
     }
     SelectKernelLevel(strDefault.c_str());

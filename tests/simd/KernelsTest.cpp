@@ -25,8 +25,7 @@ std::vector<std::string> KernelNames()
         if (SelectKernelLevel(szName))
             names.push_back(szName);
     SelectKernelLevel(strDefault.c_str());
-    if (names.empty())
-        names.push_back("none");   // nothing to compare: the test shows that it takes nothing
+    names.push_back("none");   // the plain C++ kernels, and those that take nothing there
     return names;
 }
 
@@ -322,7 +321,7 @@ TEST_P(Utf8KernelTest, WritesWhatTheRulesWrite)
             nOffered += strIn.size();
         }
     }
-    if (tables.m_bOn && HasVectorKernels())
+    if (tables.m_bOn && HasUtf8Kernel())
     {
         EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
     }
@@ -445,7 +444,7 @@ void CheckUnicodeKernel(const CUnicodeCase& c, const TEncoder& encoder, const CL
             nOffered += strIn.size();
         }
     }
-    if (std::string(GetKernelLevel()) == "avx512")
+    if (std::string(GetKernelLevel()) != "none")
     {
         EXPECT_GT(nTakenAll, nOffered / 2) << c.szName << ": the kernel takes too little of plain text";
     }
@@ -476,7 +475,61 @@ TEST(VectorKernels, UnicodeKernelOnlyForItsPairs)
     EXPECT_EQ((MakeUnicodeKernelTables<CUtf16Decoder, CUtf8Encoder>(CLineEnd{{13}, 1}).m_nMode), CUnicodeKernelTables::OFF);
 }
 
-// Without vector kernels, none takes anything.
+// The detector's kernel for bytes below 80 against counting one byte at a time, at every
+// level ("none" included: it has this kernel in plain C++): texts of 00, 04 and other low bytes,
+// with runs of 00 of every length at the end and a byte above 7F at every place.
+TEST(LowByteKernel, CountsWhatTheBytesHold)
+{
+    const std::string strDefault = GetKernelLevel();
+    for (const char* szLevel : {"avx512", "avx2", "none"})
+    {
+        if (!SelectKernelLevel(szLevel))
+            continue;
+        CRandom random(23);
+        for (int nText = 0; nText < 3000; ++nText)
+        {
+            std::string str;
+            const size_t nLength = nText % 150;
+            while (str.size() < nLength)
+            {
+                const uint32_t n = random.Next(10);
+                str.push_back(n < 3 ? '\0' : n < 5 ? '\x04' : static_cast<char>(random.Next(0x80)));
+            }
+            str.append(static_cast<size_t>(random.Next(40)), '\0');   // a run of 00 at the end
+            if (nText % 3 == 0 && !str.empty())                          // and a byte above 7F
+                str[random.Next(static_cast<uint32_t>(str.size()))] = static_cast<char>(0x80 + random.Next(0x80));
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(str.data());
+            CLowByteCounts counts;
+            counts.m_nZeroRun = 12345;   // any value before is replaced
+            const size_t nTaken = ScanLowBytes(p, str.size(), counts);
+            const size_t nAbove = [&]   // the bytes before the first above 7F
+            {
+                size_t k = 0;
+                while (k < str.size() && p[k] < 0x80)
+                    ++k;
+                return k;
+            }();
+            ASSERT_LE(nTaken, nAbove) << szLevel << ", text " << nText;
+            ASSERT_EQ(nTaken % 2, 0u) << szLevel << ", text " << nText;
+            EXPECT_LT(nAbove - nTaken, 64u) << szLevel << ", text " << nText;   // whole steps but the last
+            CLowByteCounts want;
+            for (size_t k = 0; k < nTaken; ++k)
+            {
+                want.m_aZero[k % 2] += p[k] == 0;
+                want.m_aFour[k % 2] += p[k] == 4;
+                want.m_nZeroRun = p[k] == 0 ? want.m_nZeroRun + 1 : 0;
+            }
+            EXPECT_EQ(counts.m_aZero[0], want.m_aZero[0]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aZero[1], want.m_aZero[1]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aFour[0], want.m_aFour[0]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_aFour[1], want.m_aFour[1]) << szLevel << ", text " << nText;
+            EXPECT_EQ(counts.m_nZeroRun, want.m_nZeroRun) << szLevel << ", text " << nText;
+        }
+    }
+    SelectKernelLevel(strDefault.c_str());
+}
+
+// Without vector kernels, none of the block path's kernels takes anything.
 TEST(VectorKernels, NoneTakesNothing)
 {
     const std::string strDefault = GetKernelLevel();
@@ -490,15 +543,37 @@ TEST(VectorKernels, NoneTakesNothing)
     uint8_t* pOut = aOut;
     int64_t nColumn = 0;
     EXPECT_EQ(RunByteKernel(byteTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
-    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     const CUnicodeKernelTables unicodeTables{CUnicodeKernelTables::UTF8_TO_UTF16, true};
     EXPECT_EQ(RunUnicodeKernel(unicodeTables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 0u);
     EXPECT_EQ(pOut, aOut);
-    CCommonByteCounts counts;
-    bool bTrailYo = false, bYo = false;
-    EXPECT_EQ(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo,
-                              bYo), 0u);   // the detector's kernel goes with the others
     EXPECT_FALSE(HasVectorKernels());
+    // The UTF-8 kernel is there in plain C++.
+    EXPECT_EQ(RunUtf8Kernel(utf8Tables, reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), pOut, aOut + sizeof aOut, nColumn), 100u);
+    EXPECT_TRUE(HasUtf8Kernel());
+    SelectKernelLevel(strDefault.c_str());
+}
+
+// The detector's kernels exist at every level, "none" in plain C++: each takes the bulk of a
+// text of its bytes (DetectBlock tests what they count).
+TEST(VectorKernels, DetectorKernelsAtEveryLevel)
+{
+    const std::string strDefault = GetKernelLevel();
+    std::string strIn;
+    while (strIn.size() < 1000)
+        strIn += "Text \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 ";
+    const std::string strLow(1000, '\x04');
+    for (const char* szLevel : {"avx512", "avx2", "none"})
+    {
+        if (!SelectKernelLevel(szLevel))
+            continue;
+        CCommonByteCounts counts;
+        bool bTrailYo = false, bYo = false;
+        EXPECT_GT(ScanCommonBytes(reinterpret_cast<const uint8_t*>(strIn.data()), strIn.size(), counts, bTrailYo, bYo),
+                  strIn.size() - 64) << szLevel;
+        CLowByteCounts low;
+        EXPECT_GT(ScanLowBytes(reinterpret_cast<const uint8_t*>(strLow.data()), strLow.size(), low), strLow.size() - 64)
+            << szLevel;
+    }
     SelectKernelLevel(strDefault.c_str());
 }
 
