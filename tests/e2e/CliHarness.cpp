@@ -2,11 +2,15 @@
 #include "e2e/CliHarness.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -150,4 +154,23 @@ void ExpectCase(const CCliCase& c)
 std::string ReadGolden(const std::string& strRelative)
 {
     return ReadFileBytes(fs::path(SKRIB_E2E_DATA) / strRelative);
+}
+
+int StartSkribQuietly(const std::string& strDir, const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{SKRIB_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& strWord : words)
+        argv.push_back(strWord.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, strDir.c_str());
+    pid_t pid = -1;
+    const int nError = posix_spawn(&pid, SKRIB_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return nError == 0 ? pid : -1;
 }

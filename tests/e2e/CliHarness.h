@@ -75,5 +75,9 @@ CRunResult RunSkribOnSmallDisk(const std::string& strArgs, const CFileMap& input
 // fails the row.
 void ExpectCase(const CCliCase& c);
 
+// Starts skrib with args in strDir, its stdout and stderr thrown away, and returns at once: the
+// process id, or -1 when it could not be started. The caller waits for it (signals, races).
+int StartSkribQuietly(const std::string& strDir, const std::vector<std::string>& args);
+
 // The bytes of a file kept beside the tests, under tests/e2e/.
 std::string ReadGolden(const std::string& strRelative);

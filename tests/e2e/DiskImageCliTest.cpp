@@ -228,7 +228,9 @@ TEST_P(DiskImageArgTest, ConvertsWhatThePathNames)
     const CRunResult result = RunSkrib(c.strArgs, {{"g.bkd", strImage}});
     EXPECT_EQ(result.nStatus, c.nStatus);
     if (!c.strStdout.empty())
+    {
         EXPECT_EQ(result.strStdout.substr(result.strStdout.find('\n') + 1), c.strStdout);
+    }
     CFileMap expected = c.outputs;
     expected["g.bkd"] = strImage;
     EXPECT_EQ(result.files, expected);

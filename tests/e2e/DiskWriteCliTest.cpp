@@ -6,18 +6,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "e2e/CliHarness.h"
 #include "support/DiskImages.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -440,21 +436,8 @@ TEST(DiskWrite, InterruptedRunLeavesTheImage)
         while (strBig.size() < (48u << 20))
             strBig += "съешь же ещё этих мягких французских булок, да выпей чаю\n";
         WriteFileBytes(dir / "big.txt", strBig);
-        std::vector<std::string> words{SKRIB_BINARY, "-iu", "-ov", "-d", "img.bkd::", "big.txt"};
-        std::vector<char*> argv;
-        for (std::string& strWord : words)
-            argv.push_back(strWord.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const fs::path here = fs::current_path();
-        fs::current_path(dir);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, SKRIB_BINARY, &actions, nullptr, argv.data(), environ), 0);
-        fs::current_path(here);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = StartSkribQuietly(dir, {"-iu", "-ov", "-d", "img.bkd::", "big.txt"});
+        ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         kill(pid, nSignal);
         int nStatus = 0;

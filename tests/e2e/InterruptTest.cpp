@@ -12,14 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <spawn.h>
-#include <fcntl.h>
 #include <vector>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -36,27 +32,6 @@ std::string Prose(size_t nBytes)
     return str;
 }
 
-// Starts skrib in dir with its output lines thrown away.
-pid_t Start(const fs::path& dir, const std::vector<std::string>& args)
-{
-    std::vector<std::string> words{SKRIB_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& strWord : words)
-        argv.push_back(strWord.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const fs::path here = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = -1;
-    const int nError = posix_spawn(&pid, SKRIB_BINARY, &actions, nullptr, argv.data(), environ);
-    fs::current_path(here);
-    posix_spawn_file_actions_destroy(&actions);
-    return nError == 0 ? pid : -1;
-}
 
 // True once a name in dir begins with strPrefix, before the process ends or time runs out.
 bool WaitForFile(const fs::path& dir, const std::string& strPrefix, pid_t pid)
@@ -113,7 +88,7 @@ TEST_P(SignalTest, EarlierOutputSurvivesAndNoTemporaryFileRemains)
     WriteFileBytes(dir / "big.doc", strInput);
     for (const std::string& strName : c.earlier)
         WriteFileBytes(dir / strName, "earlier");
-    const pid_t pid = Start(dir, {"-iw", c.strMode, "big.doc"});
+    const pid_t pid = StartSkribQuietly(dir, {"-iw", c.strMode, "big.doc"});
     ASSERT_GT(pid, 0);
     const bool bCaught = WaitForFile(dir, c.strTempPrefix, pid);
     if (bCaught)
@@ -141,8 +116,8 @@ TEST(NoLoss, TwoRunsAtOnceLeaveOneWholeOutput)
     const fs::path dir = scratch.m_strPath;
     const std::string strInput = Prose(8u << 20);
     WriteFileBytes(dir / "big.doc", strInput);
-    const pid_t pid8 = Start(dir, {"-iw", "-o8", "big.doc"});
-    const pid_t pid16 = Start(dir, {"-iw", "-ou", "big.doc"});
+    const pid_t pid8 = StartSkribQuietly(dir, {"-iw", "-o8", "big.doc"});
+    const pid_t pid16 = StartSkribQuietly(dir, {"-iw", "-ou", "big.doc"});
     ASSERT_GT(pid8, 0);
     ASSERT_GT(pid16, 0);
     int nStatus8 = 0, nStatus16 = 0;

@@ -10,18 +10,14 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -105,25 +101,6 @@ TEST_P(ModeTest, ReplacedOutputsMode)
 INSTANTIATE_TEST_SUITE_P(SharedFolder, ModeTest, testing::ValuesIn(g_ModeCases),
                          [](const auto& info) { return std::string(info.param.szName); });
 
-// Starts skrib in dir with everything it prints thrown away.
-pid_t Start(const fs::path& dir, const std::vector<std::string>& args)
-{
-    std::vector<std::string> words{SKRIB_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& strWord : words)
-        argv.push_back(strWord.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    const int nError = posix_spawn(&pid, SKRIB_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return nError == 0 ? pid : -1;
-}
 
 // A BASIC listing of nLines lines, each naming strWho.
 std::string Listing(int nLines, const std::string& strWho)
@@ -160,7 +137,7 @@ TEST(SharedFolder, TwoRunsWritingOneSetLeaveOneWholeSet)
     {
         CScratchDir scratch;
         WriteFileBytes(fs::path(scratch.m_strPath) / strName, strBytes);
-        const pid_t pid = Start(scratch.m_strPath, {"-iw", "-ob", strName});
+        const pid_t pid = StartSkribQuietly(scratch.m_strPath, {"-iw", "-ob", strName});
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         ASSERT_EQ(nStatus, 0);
@@ -173,8 +150,8 @@ TEST(SharedFolder, TwoRunsWritingOneSetLeaveOneWholeSet)
         const fs::path dir = scratch.m_strPath;
         for (const auto& [strName, strBytes] : inputs)
             WriteFileBytes(dir / strName, strBytes);
-        const pid_t pidLong = Start(dir, {"-iw", "-ob", "PROGRAM1.BAS"});
-        const pid_t pidShort = Start(dir, {"-iw", "-ob", "PROGRAM2.BAS"});
+        const pid_t pidLong = StartSkribQuietly(dir, {"-iw", "-ob", "PROGRAM1.BAS"});
+        const pid_t pidShort = StartSkribQuietly(dir, {"-iw", "-ob", "PROGRAM2.BAS"});
         int nLong = 0, nShort = 0;
         waitpid(pidLong, &nLong, 0);
         waitpid(pidShort, &nShort, 0);
@@ -200,7 +177,7 @@ TEST(SharedFolder, TemporaryFileIsPrivateWhenItAppears)
     const int fdWatch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(fdWatch, 0);
     ASSERT_GE(inotify_add_watch(fdWatch, dir.c_str(), IN_CREATE), 0);
-    const pid_t pid = Start(dir, {"-iw", "-o8", "big.doc"});
+    const pid_t pid = StartSkribQuietly(dir, {"-iw", "-o8", "big.doc"});
     ASSERT_GT(pid, 0);
     bool bSeen = false;
     unsigned nMode = 0;
