@@ -159,6 +159,16 @@ std::string CatalogSoundness(const CDiskCatalog& catalog, uint32_t nFirstData, u
     return "";
 }
 
+std::string CatalogCutReason(const CDiskCatalog& catalog)
+{
+    if (!catalog.warnings.empty())
+        return catalog.warnings[0];
+    for (const CDiskEntry& entry : catalog.entries)
+        if (entry.bDir && IsListed(entry.state) && (entry.nWarnings & WARN_PAST_END))
+            return "the catalog runs past the end of the image";
+    return "";
+}
+
 int FindChild(const CDiskCatalog& catalog, int nDir, const std::string& strName, bool bFoldCase)
 {
     for (size_t i = 0; i < catalog.entries.size(); ++i)

@@ -101,6 +101,15 @@ const CCsidosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog
          image.AddRecord({1, 0, "OVER", "TXT", 95, 11, 01000, 100, ""});
          return image.Bytes(); },
      {Put("NEW.TXT", "n")}, "unsound catalog: OVER.TXT and readme.lst overlap", "", "", {"", ""}},
+    // An image cut inside the record of CUT.TXT: grown with zeros the record would list a file
+    // of that name; what the cut took is unknown, so nothing is written.
+    {"CatalogCutByTheImageIsRefused", [] {
+         CCsidosImage image = Standard();
+         image.AddFile("CUT", "TXT", "c");
+         image.SetImageSize(2 * 512 + 12 + 2 * 20 + 5);
+         return image.Bytes(); },
+     {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
     {"TooLargeForATextRecord", [] { return CCsidosImage(300).Bytes(); },
      {Put("BIG.TXT", std::string(65536, 'b'))},
      "BIG.TXT is larger than the 65,535 bytes a CSIDOS text record states", "", "", {"", ""}},

@@ -165,6 +165,15 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("NEW", "n")}, "added",
      g_strStandard + "PART\t1024\t001000\tfile\nNEW\t1\t001000\tfile\n", "0 25", {"NEW", "n"}},
+    // An image cut inside the record of CUT: grown with zeros the record would list a file of
+    // that name; what the cut took is unknown, so nothing is written.
+    {"CatalogCutByTheImageIsRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("CUT", "c");
+         image.SetImageSize(0500 + 3 * 24 + 10);
+         return image.Bytes(); },
+     {Put("NEW", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
