@@ -34,6 +34,12 @@ bool ReadState(const std::vector<uint8_t>& vol, CMkDosState& st, std::string& st
         strReason = "the catalog runs past the size it states";
         return false;
     }
+    // A first data block past the disk's end: the catalog area is larger than the disk.
+    if (st.nFirstData > st.nStated)
+    {
+        strReason = "the catalog runs past the size it states";
+        return false;
+    }
     strReason = CatalogSoundness(st.catalog, st.nFirstData, st.nStated, false, st.owner);
     if (!strReason.empty())
         return false;
@@ -62,6 +68,13 @@ void WriteState(std::vector<uint8_t>& vol, const CMkDosState& st)
     SetWord(vol, COUNT_WORD, uint16_t(GetWord(vol, COUNT_WORD) + nCounted));
     // Changed by the blocks taken less the blocks freed: whatever the disk counts in it stays.
     SetWord(vol, USED_WORD, uint16_t(GetWord(vol, USED_WORD) + UsedBlocks(st) - st.nUsedBefore));
+}
+
+uint32_t StartWithoutBlocks(const CMkDosState& st, uint32_t nStart)
+{
+    if (nStart < st.nStated)
+        return nStart;
+    return st.nFirstData < st.nStated ? st.nFirstData : st.nStated - 1;
 }
 
 bool RoomForRecord(const CMkDosState& st)

@@ -35,9 +35,8 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
         return NoRoom(put.strName, nBest * 512ull, data.size(), true);
     CRecord rec = NamedRecord(0, nDir, put.strName);
     SetRecWord(rec, 20, put.nLoad);
-    uint32_t nStart = Start(st.records[size_t(h)]);
-    if (nStart >= st.nStated)   // an empty file at a full tail: a start there would end the catalog
-        nStart = st.nFirstData;
+    // An empty file at a full tail: a start there would end the catalog.
+    const uint32_t nStart = StartWithoutBlocks(st, Start(st.records[size_t(h)]));
     SetFileWords(rec, nStart, data);
     InsertBefore(st, size_t(h), rec, nBlocks);
     CopyData(vol, nStart, data);
@@ -143,12 +142,8 @@ CPutResult CreateDir(std::vector<uint8_t>& vol, CMkDosState& st, const std::stri
     }
     CRecord rec = NamedRecord(nNumber, nParent, bAoDos ? strName : "\x7F" + strName);
     const size_t nAt = st.bFree ? st.records.size() - 1 : st.records.size();
-    // The reader ends the catalog at a start at or past the disk's end (the NORD rule): a
-    // directory made when the disk is full takes the first data block instead.
-    uint32_t nTail = st.bFree ? Start(st.records.back()) : st.nFirstData;
-    if (nTail >= st.nStated)
-        nTail = st.nFirstData;
-    SetRun(rec, nTail, 0);
+    // A directory made when the disk is full does not take the tail's start, at its end.
+    SetRun(rec, StartWithoutBlocks(st, st.bFree ? Start(st.records.back()) : st.nFirstData), 0);
     SetRecWord(rec, 20, nLoad);
     st.records.insert(st.records.begin() + long(nAt), rec);
     st.catalog.entries.insert(st.catalog.entries.begin() + long(nAt), CDiskEntry());

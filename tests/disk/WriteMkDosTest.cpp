@@ -174,6 +174,21 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("NEW", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
      {"", ""}},
+    // Found by fuzzing: a first data block past the disk's end gave an empty file that start,
+    // and the reader ended the catalog at it (the NORD rule).
+    {"FirstDataBlockPastTheDiskIsRefused", [] {
+         CMkDosImage image(40);
+         image.SetFirstDataBlock(50);
+         return image.Bytes(); },
+     {Put("E", "")}, "unsound catalog: the catalog runs past the size it states", "", "", {"", ""}},
+    // A catalog area that fills the disk leaves no data block: an empty file and a directory
+    // name the last block, below the disk's end.
+    {"CatalogFillingTheDiskTakesNoStartAtItsEnd", [] {
+         CMkDosImage image(40);
+         image.SetFirstDataBlock(40);
+         return image.Bytes(); },
+     {Put("E", ""), Put("D/F", "")}, "added; added",
+     "E\t0\t001000\tfile\nD\t0\t000000\tdir\nD/F\t0\t001000\tfile\n", "0", {"D/F", ""}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
