@@ -307,6 +307,10 @@ CPutResult CCsidosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) co
                                "unsound catalog: the new directory " + strDir + " reads back wrong");
         }
         nDir = c;
+        // A file record names its directory by a status byte 0x01..0x7F.
+        strReason = DirNumberReason(st.catalog, nDir, ROOT, 0x01, 0x7F);
+        if (!strReason.empty())   // what went in would land in another directory
+            return Refused(EPutRefusal::UnsoundCatalog, put.strName, "unsound catalog: " + strReason);
         nDirNumber = st.catalog.entries[size_t(c)].nDirNumber;
     }
     CPutResult result;

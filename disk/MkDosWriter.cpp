@@ -238,6 +238,9 @@ CPutResult CMkDosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) con
         }
         else
             nDir = c;
+        strReason = DirNumberReason(st.catalog, nDir, 0, 1, 0xFF);
+        if (!strReason.empty())   // what went in would land in another directory
+            return Refused(EPutRefusal::UnsoundCatalog, put.strName, "unsound catalog: " + strReason);
         nDirNumber = st.catalog.entries[size_t(nDir)].nDirNumber;
     }
     CPutResult result;

@@ -110,6 +110,13 @@ const CCsidosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog
          return image.Bytes(); },
      {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
      {"", ""}},
+    // A directory numbered 0x90: file records name their directory by a status 0x01..0x7F.
+    {"DirectoryNumberNoFileCanNameIsRefused", [] {
+         CCsidosImage image = Standard();
+         image.AddRecord({1, 0, "HIGH", std::string(3, '\0'), 0x90, 0, 0, 0, ""});
+         return image.Bytes(); },
+     {Put("HIGH/U.TXT", "u")}, "unsound catalog: HIGH has a directory number no file record can name",
+     "", "", {"", ""}},
     {"TooLargeForATextRecord", [] { return CCsidosImage(300).Bytes(); },
      {Put("BIG.TXT", std::string(65536, 'b'))},
      "BIG.TXT is larger than the 65,535 bytes a CSIDOS text record states", "", "", {"", ""}},

@@ -189,6 +189,20 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("E", ""), Put("D/F", "")}, "added; added",
      "E\t0\t001000\tfile\nD\t0\t000000\tdir\nD/F\t0\t001000\tfile\n", "0", {"D/F", ""}},
+    // Found by fuzzing: a directory numbered 0, the root's number; a file put in it landed in
+    // the root. A file put into a directory the reader would not find it in is refused.
+    {"DirectoryOfTheRootsNumberIsRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddRecord({0, 0, "\x7FZERO", 23, 0, 0, 0, ""});
+         return image.Bytes(); },
+     {Put("ZERO/U", "u")}, "unsound catalog: ZERO has the directory number of the root", "", "",
+     {"", ""}},
+    {"DirectoriesSharingANumberAreRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddRecord({1, 0, "\x7FTWIN", 23, 0, 0, 0, ""});   // DOCS is number 1
+         return image.Bytes(); },
+     {Put("DOCS/U", "u"), Put("TWIN/U", "u")},
+     "added; unsound catalog: TWIN and DOCS share a directory number", "", "0 23", {"DOCS/U", "u"}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
