@@ -46,7 +46,10 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
 
 // The record keeps its place; its blocks grow into the free run right after them, or the file
 // moves to the first run that holds it and its old blocks are given back.
-CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, size_t j)
+// The record also names directory nDir: a record whose number no directory holds is listed in
+// the root (with a warning), and replacing it puts it there for good.
+CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, size_t j,
+                       uint8_t nDir)
 {
     const std::vector<uint8_t>& data = *put.pData;
     const uint32_t nBlocks = uint32_t((data.size() + 511) / 512);
@@ -77,6 +80,7 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut&
         FreeAfter(st, j, nStart, nOld, old);
     }
     CRecord& rec = st.records[j];
+    rec[1] = nDir;
     const uint16_t nLoad = put.bForceLoad ? put.nLoad : RecWord(old, 20);
     SetRecWord(rec, 20, nLoad);
     SetFileWords(rec, nNewStart, data);
@@ -256,7 +260,7 @@ CPutResult CMkDosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) con
     else if (f >= 0 && put.bNoClobber)
         result = Done(EPutOutcome::Kept, st.catalog.entries[size_t(f)].nLoad);
     else if (f >= 0)
-        result = ReplaceFile(vol, st, put, size_t(f));
+        result = ReplaceFile(vol, st, put, size_t(f), nDirNumber);
     else
         result = AddFile(vol, st, put, nDirNumber);
     result.strLegalName = put.strName;

@@ -117,6 +117,14 @@ const CCsidosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog
          return image.Bytes(); },
      {Put("HIGH/U.TXT", "u")}, "unsound catalog: HIGH has a directory number no file record can name",
      "", "", {"", ""}},
+    // ORPHAN.TXT names directory 9, which no directory holds: listed in the root, and put there
+    // for good when replaced.
+    {"ReplacedOrphanGoesIntoTheRoot", [] {
+         CCsidosImage image = Standard();
+         image.AddFile("ORPHAN", "TXT", "o", 01000, 9);
+         return image.Bytes(); },
+     {Put("ORPHAN.TXT", "n")}, "replaced", g_strStandard + "ORPHAN.TXT\t1\t001000\tfile\n", "2 12",
+     {"ORPHAN.TXT", "n"}},
     {"TooLargeForATextRecord", [] { return CCsidosImage(300).Bytes(); },
      {Put("BIG.TXT", std::string(65536, 'b'))},
      "BIG.TXT is larger than the 65,535 bytes a CSIDOS text record states", "", "", {"", ""}},

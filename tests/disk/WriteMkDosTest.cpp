@@ -203,6 +203,15 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("DOCS/U", "u"), Put("TWIN/U", "u")},
      "added; unsound catalog: TWIN and DOCS share a directory number", "", "0 23", {"DOCS/U", "u"}},
+    // Found by fuzzing: ORPHAN names directory 9, which no directory holds: the reader lists it
+    // in the root with a warning, and its replacement read back with that warning. It is put
+    // into the root for good.
+    {"ReplacedOrphanGoesIntoTheRoot", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("ORPHAN", "o", 01000, 9);
+         return image.Bytes(); },
+     {Put("ORPHAN", "n")}, "replaced", g_strStandard + "ORPHAN\t1\t001000\tfile\n", "0 23",
+     {"ORPHAN", "n"}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
