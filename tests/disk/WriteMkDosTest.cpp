@@ -212,6 +212,13 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("ORPHAN", "n")}, "replaced", g_strStandard + "ORPHAN\t1\t001000\tfile\n", "0 23",
      {"ORPHAN", "n"}},
+    // Found by fuzzing: a count word of 0o177777 went to 0 with the new file, and the reader
+    // ended the catalog at its first record. It stays 0o177777.
+    {"CountWordAtItsTopDoesNotWrap", [] {
+         CMkDosImage image = Standard();
+         image.SetCountWord(0xFFFF);
+         return image.Bytes(); },
+     {Put("NEW", "n")}, "added", g_strStandard + "NEW\t1\t001000\tfile\n", "0 23", {"NEW", "n"}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
