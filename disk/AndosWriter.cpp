@@ -135,9 +135,22 @@ std::vector<uint64_t> DirSlots(const CAndosState& st, int nDir)
     return slots;
 }
 
+// `.` (itself) and `..` (its parent's first cluster, 0 for the root) at the start of a
+// directory's first cluster, as MS-DOS makes them.
+void SetDotRecords(std::vector<uint8_t>& vol, const CAndosState& st, uint32_t nCluster, int nParent,
+                   uint16_t nDate)
+{
+    const uint64_t nOffset = ClusterOffset(st.catalog.layout, nCluster);
+    const uint32_t nUp = nParent < 0 ? 0 : st.catalog.entries[size_t(nParent)].nFirstUnit;
+    SetRecord(vol, nOffset, ".", ATTR_DIR, 0, nDate, nCluster, 0);
+    SetRecord(vol, nOffset + RECORD, "..", ATTR_DIR, 0, nDate, nUp, 0);
+}
+
 // A free record of directory nDir: a deleted one or the end mark; a full subdirectory grows by
 // a cluster. When the end mark is taken, the record after it becomes the end. 0: none.
-uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir)
+// A subdirectory whose record names no cluster (0, 1, or one past the disk) has no records
+// to take: it is given its first cluster, with `.` and `..`, and its record names it.
+uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir, uint16_t nDate)
 {
     std::vector<uint64_t> slots = DirSlots(st, nDir);
     for (size_t i = 0; i < slots.size(); ++i)
@@ -154,9 +167,18 @@ uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir)
     }
     if (nDir < 0 || FreeClusters(vol, st).empty())
         return 0;
-    CDiskEntry& dir = st.catalog.entries[size_t(nDir)];
     const uint32_t nCluster = TakeClusters(vol, st, 1, nullptr)[0];
+    CDiskEntry& dir = st.catalog.entries[size_t(nDir)];
+    if (dir.chain.empty())
+    {
+        SetWord(vol, dir.nRecordOffset + 0x1A, uint16_t(nCluster));
+        dir.nFirstUnit = nCluster;
+        dir.chain.push_back(nCluster);
+        SetDotRecords(vol, st, nCluster, dir.nParent, nDate);
+        return ClusterOffset(st.catalog.layout, nCluster) + 2 * RECORD;
+    }
     SetFat(vol, st.catalog.layout, dir.chain.back(), uint16_t(nCluster));
+    dir.chain.push_back(nCluster);
     return ClusterOffset(st.catalog.layout, nCluster);
 }
 
@@ -166,18 +188,15 @@ CPutResult CreateDir(std::vector<uint8_t>& vol, CAndosState& st, int nParent,
     const CVolumeLayout& layout = st.catalog.layout;
     if (FreeClusters(vol, st).empty())
         return NoRoom(strName, 0, layout.nUnitBytes, false);
-    const uint64_t nSlot = TakeSlot(vol, st, nParent);
+    const uint16_t nDate = DosDate(date);
+    const uint64_t nSlot = TakeSlot(vol, st, nParent, nDate);
     if (nSlot == 0)
         return CatalogFull(strName, layout.nCatalogSlots);
     if (FreeClusters(vol, st).empty())
         return NoRoom(strName, 0, layout.nUnitBytes, false);
     const uint32_t nCluster = TakeClusters(vol, st, 1, nullptr)[0];
-    const uint16_t nDate = DosDate(date);
-    const uint64_t nOffset = ClusterOffset(layout, nCluster);
-    const uint32_t nUp = nParent < 0 ? 0 : st.catalog.entries[size_t(nParent)].nFirstUnit;
     SetRecord(vol, nSlot, strName, ATTR_DIR, 0, nDate, nCluster, 0);
-    SetRecord(vol, nOffset, ".", ATTR_DIR, 0, nDate, nCluster, 0);
-    SetRecord(vol, nOffset + RECORD, "..", ATTR_DIR, 0, nDate, nUp, 0);
+    SetDotRecords(vol, st, nCluster, nParent, nDate);
     return Done(EPutOutcome::Added, 0);
 }
 
@@ -195,7 +214,7 @@ CPutResult PutFile(std::vector<uint8_t>& vol, CAndosState& st, const CFsPut& put
     const size_t nFree = FreeClusters(vol, st).size();
     if (nFree < nNeeded)
         return NoRoom(put.strName, nFree * uint64_t(layout.nUnitBytes), data.size(), false);
-    uint64_t nSlot = f >= 0 ? st.catalog.entries[size_t(f)].nRecordOffset : TakeSlot(vol, st, nDir);
+    uint64_t nSlot = f >= 0 ? st.catalog.entries[size_t(f)].nRecordOffset : TakeSlot(vol, st, nDir, DosDate(put.date));
     if (nSlot == 0)
         return CatalogFull(put.strName, layout.nCatalogSlots);
     if (FreeClusters(vol, st).size() < nNeeded)   // the directory took the last cluster

@@ -173,8 +173,10 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut& pu
 
 // The record keeps its place: the file stays in its blocks when they hold it (the rest given
 // back), grows into a free run right after them, or moves to the first run that holds it.
+// A status naming a directory (0x01..0x7F) names nDir after: a record whose number no
+// directory holds is listed in the root (with a warning), and replacing it puts it there.
 CPutResult ReplaceFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut& put,
-                       const CDiskEntry& old)
+                       const CDiskEntry& old, uint8_t nDir)
 {
     const std::vector<uint8_t>& data = *put.pData;
     const uint32_t nBlocks = uint32_t((data.size() + 511) / 512);
@@ -205,6 +207,8 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut
     }
     const uint16_t nLoad = put.bForceLoad ? put.nLoad : old.nLoad;
     SetNameFields(vol, nSlot, put.strName);
+    if (vol[nSlot] >= 0x01 && vol[nSlot] <= 0x7F)
+        vol[nSlot] = nDir;
     if (vol[nSlot + 13] >= 0x80)   // a type that counts the length in blocks
         vol[nSlot + 13] = TEXT_TYPE;
     SetWord(vol, nSlot + 14, uint16_t(nNewStart));
@@ -307,6 +311,10 @@ CPutResult CCsidosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) co
                                "unsound catalog: the new directory " + strDir + " reads back wrong");
         }
         nDir = c;
+        // A file record names its directory by a status byte 0x01..0x7F.
+        strReason = DirNumberReason(st.catalog, nDir, ROOT, 0x01, 0x7F);
+        if (!strReason.empty())   // what went in would land in another directory
+            return Refused(EPutRefusal::UnsoundCatalog, put.strName, "unsound catalog: " + strReason);
         nDirNumber = st.catalog.entries[size_t(c)].nDirNumber;
     }
     CPutResult result;
@@ -322,7 +330,7 @@ CPutResult CCsidosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) co
     else if (f >= 0 && put.bNoClobber)
         result = Done(EPutOutcome::Kept, st.catalog.entries[size_t(f)].nLoad);
     else if (f >= 0)
-        result = ReplaceFile(vol, st, put, st.catalog.entries[size_t(f)]);
+        result = ReplaceFile(vol, st, put, st.catalog.entries[size_t(f)], nDirNumber);
     else
         result = AddFile(vol, st, put, nDirNumber);
     result.strLegalName = put.strName;

@@ -84,6 +84,9 @@ CPutResult CImageWriter::Attempt(const CPutRequest& request, bool bCommit)
     std::string strReason;
     if (!writer.LegalName(request.strName, put.strName, strReason))
         return Refused(EPutRefusal::BadName, request.strName, request.strName + ": " + strReason);
+    strReason = CatalogCutReason(pVolume->catalog);
+    if (!strReason.empty())
+        return Refused(EPutRefusal::UnsoundCatalog, put.strName, "unsound catalog: " + strReason);
     put.pDirPath = &request.dirPath;
     put.pData = &request.data;
     put.nLoad = request.nLoad;

@@ -34,6 +34,12 @@ bool ReadState(const std::vector<uint8_t>& vol, CMkDosState& st, std::string& st
         strReason = "the catalog runs past the size it states";
         return false;
     }
+    // A first data block past the disk's end: the catalog area is larger than the disk.
+    if (st.nFirstData > st.nStated)
+    {
+        strReason = "the catalog runs past the size it states";
+        return false;
+    }
     strReason = CatalogSoundness(st.catalog, st.nFirstData, st.nStated, false, st.owner);
     if (!strReason.empty())
         return false;
@@ -59,9 +65,19 @@ void WriteState(std::vector<uint8_t>& vol, const CMkDosState& st)
     for (size_t i = 0; i < st.records.size(); ++i)
         std::memcpy(vol.data() + CATALOG + i * RECORD, st.records[i].data(), RECORD);
     const int nCounted = st.nNewLive + (st.bCountAll ? st.nNewDeleted : 0);
-    SetWord(vol, COUNT_WORD, uint16_t(GetWord(vol, COUNT_WORD) + nCounted));
+    // A count past the records (0o177777 on a disk that does not keep it) stays past them: the
+    // reader ends the catalog where the count is reached, and a count wrapped to 0 ends it at once.
+    const uint32_t nCount = GetWord(vol, COUNT_WORD) + uint32_t(nCounted);
+    SetWord(vol, COUNT_WORD, uint16_t(nCount < 0xFFFF ? nCount : 0xFFFF));
     // Changed by the blocks taken less the blocks freed: whatever the disk counts in it stays.
     SetWord(vol, USED_WORD, uint16_t(GetWord(vol, USED_WORD) + UsedBlocks(st) - st.nUsedBefore));
+}
+
+uint32_t StartWithoutBlocks(const CMkDosState& st, uint32_t nStart)
+{
+    if (nStart < st.nStated)
+        return nStart;
+    return st.nFirstData < st.nStated ? st.nFirstData : st.nStated - 1;
 }
 
 bool RoomForRecord(const CMkDosState& st)

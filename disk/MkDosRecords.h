@@ -54,6 +54,10 @@ struct CMkDosState
 // count and blocks-in-use words changed by what was added.
 bool ReadState(const std::vector<uint8_t>& vol, CMkDosState& st, std::string& strReason);
 void WriteState(std::vector<uint8_t>& vol, const CMkDosState& st);
+// The start word of a record with no blocks: nStart, or, when that is at or past the disk's end
+// (where the reader ends the catalog, the NORD rule), the first data block, or the last block
+// when the catalog area fills the disk.
+uint32_t StartWithoutBlocks(const CMkDosState& st, uint32_t nStart);
 bool RoomForRecord(const CMkDosState& st);   // one more record fits before the first data block
 uint32_t SlotsOf(const CMkDosState& st);     // the records the catalog area holds
 

@@ -35,9 +35,8 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
         return NoRoom(put.strName, nBest * 512ull, data.size(), true);
     CRecord rec = NamedRecord(0, nDir, put.strName);
     SetRecWord(rec, 20, put.nLoad);
-    uint32_t nStart = Start(st.records[size_t(h)]);
-    if (nStart >= st.nStated)   // an empty file at a full tail: a start there would end the catalog
-        nStart = st.nFirstData;
+    // An empty file at a full tail: a start there would end the catalog.
+    const uint32_t nStart = StartWithoutBlocks(st, Start(st.records[size_t(h)]));
     SetFileWords(rec, nStart, data);
     InsertBefore(st, size_t(h), rec, nBlocks);
     CopyData(vol, nStart, data);
@@ -47,7 +46,10 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
 
 // The record keeps its place; its blocks grow into the free run right after them, or the file
 // moves to the first run that holds it and its old blocks are given back.
-CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, size_t j)
+// The record also names directory nDir: a record whose number no directory holds is listed in
+// the root (with a warning), and replacing it puts it there for good.
+CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, size_t j,
+                       uint8_t nDir)
 {
     const std::vector<uint8_t>& data = *put.pData;
     const uint32_t nBlocks = uint32_t((data.size() + 511) / 512);
@@ -78,6 +80,7 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut&
         FreeAfter(st, j, nStart, nOld, old);
     }
     CRecord& rec = st.records[j];
+    rec[1] = nDir;
     const uint16_t nLoad = put.bForceLoad ? put.nLoad : RecWord(old, 20);
     SetRecWord(rec, 20, nLoad);
     SetFileWords(rec, nNewStart, data);
@@ -143,12 +146,8 @@ CPutResult CreateDir(std::vector<uint8_t>& vol, CMkDosState& st, const std::stri
     }
     CRecord rec = NamedRecord(nNumber, nParent, bAoDos ? strName : "\x7F" + strName);
     const size_t nAt = st.bFree ? st.records.size() - 1 : st.records.size();
-    // The reader ends the catalog at a start at or past the disk's end (the NORD rule): a
-    // directory made when the disk is full takes the first data block instead.
-    uint32_t nTail = st.bFree ? Start(st.records.back()) : st.nFirstData;
-    if (nTail >= st.nStated)
-        nTail = st.nFirstData;
-    SetRun(rec, nTail, 0);
+    // A directory made when the disk is full does not take the tail's start, at its end.
+    SetRun(rec, StartWithoutBlocks(st, st.bFree ? Start(st.records.back()) : st.nFirstData), 0);
     SetRecWord(rec, 20, nLoad);
     st.records.insert(st.records.begin() + long(nAt), rec);
     st.catalog.entries.insert(st.catalog.entries.begin() + long(nAt), CDiskEntry());
@@ -243,6 +242,9 @@ CPutResult CMkDosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) con
         }
         else
             nDir = c;
+        strReason = DirNumberReason(st.catalog, nDir, 0, 1, 0xFF);
+        if (!strReason.empty())   // what went in would land in another directory
+            return Refused(EPutRefusal::UnsoundCatalog, put.strName, "unsound catalog: " + strReason);
         nDirNumber = st.catalog.entries[size_t(nDir)].nDirNumber;
     }
     CPutResult result;
@@ -258,7 +260,7 @@ CPutResult CMkDosFsWriter::Put(std::vector<uint8_t>& vol, const CFsPut& put) con
     else if (f >= 0 && put.bNoClobber)
         result = Done(EPutOutcome::Kept, st.catalog.entries[size_t(f)].nLoad);
     else if (f >= 0)
-        result = ReplaceFile(vol, st, put, size_t(f));
+        result = ReplaceFile(vol, st, put, size_t(f), nDirNumber);
     else
         result = AddFile(vol, st, put, nDirNumber);
     result.strLegalName = put.strName;

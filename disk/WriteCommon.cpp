@@ -159,6 +159,34 @@ std::string CatalogSoundness(const CDiskCatalog& catalog, uint32_t nFirstData, u
     return "";
 }
 
+std::string CatalogCutReason(const CDiskCatalog& catalog)
+{
+    if (!catalog.warnings.empty())
+        return catalog.warnings[0];
+    for (const CDiskEntry& entry : catalog.entries)
+        if (entry.bDir && IsListed(entry.state) && (entry.nWarnings & WARN_PAST_END))
+            return "the catalog runs past the end of the image";
+    return "";
+}
+
+std::string DirNumberReason(const CDiskCatalog& catalog, int nDir, uint8_t nRootNumber,
+                            uint8_t nLow, uint8_t nHigh)
+{
+    const CDiskEntry& dir = catalog.entries[size_t(nDir)];
+    const uint8_t n = dir.nDirNumber;
+    if (n == nRootNumber)
+        return dir.strName + " has the directory number of the root";
+    if (n < nLow || n > nHigh)
+        return dir.strName + " has a directory number no file record can name";
+    for (int i = 0; i < nDir; ++i)
+    {
+        const CDiskEntry& entry = catalog.entries[size_t(i)];
+        if (entry.bDir && IsListed(entry.state) && entry.nDirNumber == n)
+            return dir.strName + " and " + entry.strName + " share a directory number";
+    }
+    return "";
+}
+
 int FindChild(const CDiskCatalog& catalog, int nDir, const std::string& strName, bool bFoldCase)
 {
     for (size_t i = 0; i < catalog.entries.size(); ++i)

@@ -38,6 +38,17 @@ std::vector<uint32_t> OwnedUnits(const CDiskEntry& entry, bool bChain);
 std::string CatalogSoundness(const CDiskCatalog& catalog, uint32_t nFirstData, uint32_t nUnits,
                              bool bChain, std::vector<int>& owner);
 
+// "" when the image holds the whole catalog as it was read (root, catalog blocks, every listed
+// directory's records), else why not. What a cut took is unknown, and the zero bytes a cut
+// volume grows by would make a record the cut went through whole: an entry never listed.
+std::string CatalogCutReason(const CDiskCatalog& catalog);
+
+// "" when the reader puts a record naming directory nDir's number as its parent into nDir: the
+// number is not the root's (nRootNumber), lies in nLow..nHigh (the parent numbers a file
+// record can hold), and no listed directory before nDir has it; else why not.
+std::string DirNumberReason(const CDiskCatalog& catalog, int nDir, uint8_t nRootNumber,
+                            uint8_t nLow, uint8_t nHigh);
+
 // The listed child of directory nDir (-1: the root) named strName, or -1.
 int FindChild(const CDiskCatalog& catalog, int nDir, const std::string& strName,
               bool bFoldCase);

@@ -140,6 +140,37 @@ const CAndosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("LATE.TXT", std::string(13 * 2048, 'l'))}, "added", "", "1 3 5 16-67",
      {"LATE.TXT", std::string(13 * 2048, 'l')}},
+    // Found by fuzzing: a directory whose record names no cluster (here 0xFFFF) has no records;
+    // a file put in it gave it none to grow from. It gets its first cluster (5), with `.` and
+    // `..`, and its record names it.
+    {"DirectoryWithoutAClusterGetsItsFirst", [] {
+         CAndosImage image = Standard();
+         CAndosRecord dir;
+         dir.strName = "EMPTY";
+         dir.nAttributes = 0x10;
+         dir.nFirstCluster = 0xFFFF;
+         image.AddRecord(dir);
+         return image.Bytes(); },
+     {Put("EMPTY/NEW.TXT", "n")}, "added",
+     g_strRoot + "EMPTY\t0\t000000\tdir\n" + g_strDocs + "EMPTY/NEW.TXT\t1\t001000\tfile\n",
+     "1 3 5 24 28", {"EMPTY/NEW.TXT", "n"}},
+    // Found by fuzzing: an image cut inside its root, in the record of CUT.TXT, which the reader
+    // does not list; grown with zeros the record came whole and CUT.TXT appeared beside the new
+    // file. What the cut took is unknown, so nothing is written.
+    {"RootCutByTheImageIsRefused", [] {
+         CAndosImage image = Standard();
+         image.AddFile("CUT", "TXT", "c");
+         image.SetImageSize(5 * 512 + 2 * 32 + 16);
+         return image.Bytes(); },
+     {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
+    // The same in a directory: cut inside the record of DOCS/A.VXT (cluster 3 is sectors 16-19).
+    {"DirectoryCutByTheImageIsRefused", [] {
+         CAndosImage image = Standard();
+         image.SetImageSize(16 * 512 + 2 * 32 + 16);
+         return image.Bytes(); },
+     {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
 };
 
 class AndosWriteTest : public testing::TestWithParam<CAndosWriteCase> {};

@@ -101,6 +101,30 @@ const CCsidosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog
          image.AddRecord({1, 0, "OVER", "TXT", 95, 11, 01000, 100, ""});
          return image.Bytes(); },
      {Put("NEW.TXT", "n")}, "unsound catalog: OVER.TXT and readme.lst overlap", "", "", {"", ""}},
+    // An image cut inside the record of CUT.TXT: grown with zeros the record would list a file
+    // of that name; what the cut took is unknown, so nothing is written.
+    {"CatalogCutByTheImageIsRefused", [] {
+         CCsidosImage image = Standard();
+         image.AddFile("CUT", "TXT", "c");
+         image.SetImageSize(2 * 512 + 12 + 2 * 20 + 5);
+         return image.Bytes(); },
+     {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
+    // A directory numbered 0x90: file records name their directory by a status 0x01..0x7F.
+    {"DirectoryNumberNoFileCanNameIsRefused", [] {
+         CCsidosImage image = Standard();
+         image.AddRecord({1, 0, "HIGH", std::string(3, '\0'), 0x90, 0, 0, 0, ""});
+         return image.Bytes(); },
+     {Put("HIGH/U.TXT", "u")}, "unsound catalog: HIGH has a directory number no file record can name",
+     "", "", {"", ""}},
+    // ORPHAN.TXT names directory 9, which no directory holds: listed in the root, and put there
+    // for good when replaced.
+    {"ReplacedOrphanGoesIntoTheRoot", [] {
+         CCsidosImage image = Standard();
+         image.AddFile("ORPHAN", "TXT", "o", 01000, 9);
+         return image.Bytes(); },
+     {Put("ORPHAN.TXT", "n")}, "replaced", g_strStandard + "ORPHAN.TXT\t1\t001000\tfile\n", "2 12",
+     {"ORPHAN.TXT", "n"}},
     {"TooLargeForATextRecord", [] { return CCsidosImage(300).Bytes(); },
      {Put("BIG.TXT", std::string(65536, 'b'))},
      "BIG.TXT is larger than the 65,535 bytes a CSIDOS text record states", "", "", {"", ""}},

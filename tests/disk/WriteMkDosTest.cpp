@@ -165,6 +165,60 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("NEW", "n")}, "added",
      g_strStandard + "PART\t1024\t001000\tfile\nNEW\t1\t001000\tfile\n", "0 25", {"NEW", "n"}},
+    // An image cut inside the record of CUT: grown with zeros the record would list a file of
+    // that name; what the cut took is unknown, so nothing is written.
+    {"CatalogCutByTheImageIsRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("CUT", "c");
+         image.SetImageSize(0500 + 3 * 24 + 10);
+         return image.Bytes(); },
+     {Put("NEW", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
+     {"", ""}},
+    // Found by fuzzing: a first data block past the disk's end gave an empty file that start,
+    // and the reader ended the catalog at it (the NORD rule).
+    {"FirstDataBlockPastTheDiskIsRefused", [] {
+         CMkDosImage image(40);
+         image.SetFirstDataBlock(50);
+         return image.Bytes(); },
+     {Put("E", "")}, "unsound catalog: the catalog runs past the size it states", "", "", {"", ""}},
+    // A catalog area that fills the disk leaves no data block: an empty file and a directory
+    // name the last block, below the disk's end.
+    {"CatalogFillingTheDiskTakesNoStartAtItsEnd", [] {
+         CMkDosImage image(40);
+         image.SetFirstDataBlock(40);
+         return image.Bytes(); },
+     {Put("E", ""), Put("D/F", "")}, "added; added",
+     "E\t0\t001000\tfile\nD\t0\t000000\tdir\nD/F\t0\t001000\tfile\n", "0", {"D/F", ""}},
+    // Found by fuzzing: a directory numbered 0, the root's number; a file put in it landed in
+    // the root. A file put into a directory the reader would not find it in is refused.
+    {"DirectoryOfTheRootsNumberIsRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddRecord({0, 0, "\x7FZERO", 23, 0, 0, 0, ""});
+         return image.Bytes(); },
+     {Put("ZERO/U", "u")}, "unsound catalog: ZERO has the directory number of the root", "", "",
+     {"", ""}},
+    {"DirectoriesSharingANumberAreRefused", [] {
+         CMkDosImage image = Standard();
+         image.AddRecord({1, 0, "\x7FTWIN", 23, 0, 0, 0, ""});   // DOCS is number 1
+         return image.Bytes(); },
+     {Put("DOCS/U", "u"), Put("TWIN/U", "u")},
+     "added; unsound catalog: TWIN and DOCS share a directory number", "", "0 23", {"DOCS/U", "u"}},
+    // Found by fuzzing: ORPHAN names directory 9, which no directory holds: the reader lists it
+    // in the root with a warning, and its replacement read back with that warning. It is put
+    // into the root for good.
+    {"ReplacedOrphanGoesIntoTheRoot", [] {
+         CMkDosImage image = Standard();
+         image.AddFile("ORPHAN", "o", 01000, 9);
+         return image.Bytes(); },
+     {Put("ORPHAN", "n")}, "replaced", g_strStandard + "ORPHAN\t1\t001000\tfile\n", "0 23",
+     {"ORPHAN", "n"}},
+    // Found by fuzzing: a count word of 0o177777 went to 0 with the new file, and the reader
+    // ended the catalog at its first record. It stays 0o177777.
+    {"CountWordAtItsTopDoesNotWrap", [] {
+         CMkDosImage image = Standard();
+         image.SetCountWord(0xFFFF);
+         return image.Bytes(); },
+     {Put("NEW", "n")}, "added", g_strStandard + "NEW\t1\t001000\tfile\n", "0 23", {"NEW", "n"}},
     {"OverlappingFilesAreRefused", [] {
          CMkDosImage image = Standard();
          image.AddRecord({0, 0, "OVER", 21, 1, 01000, 10, ""});
