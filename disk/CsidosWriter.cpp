@@ -53,13 +53,17 @@ bool ReadState(const std::vector<uint8_t>& vol, CCsidosState& st, std::string& s
 }
 
 // The next empty slot at the end of the catalog, the slot after it emptied so that the catalog
-// still ends there; 0 when the catalog blocks are full.
+// still ends there; 0 when the catalog blocks are full. A slot that the volume does not hold
+// (a catalog header may count more blocks than a small or cut volume has) is no free slot.
 uint64_t TakeSlot(std::vector<uint8_t>& vol, CCsidosState& st)
 {
-    if (st.nUsedSlots >= st.catalog.layout.nCatalogSlots)
+    const uint32_t nSlots = st.catalog.layout.nCatalogSlots;
+    const auto held = [&vol](uint32_t nSlot) { return SlotOffset(nSlot) + RECORD <= vol.size(); };
+    if (st.nUsedSlots >= nSlots || !held(st.nUsedSlots)
+        || (st.nUsedSlots + 1 < nSlots && !held(st.nUsedSlots + 1)))
         return 0;
     const uint64_t nOffset = SlotOffset(st.nUsedSlots++);
-    if (st.nUsedSlots < st.catalog.layout.nCatalogSlots)
+    if (st.nUsedSlots < nSlots)
         std::memset(vol.data() + SlotOffset(st.nUsedSlots), 0, RECORD);
     return nOffset;
 }
