@@ -27,6 +27,7 @@ bool ReadState(const std::vector<uint8_t>& vol, CMkDosState& st, std::string& st
     st.catalog = ReadMkDosCatalog(view);
     const CVolumeLayout& layout = st.catalog.layout;
     st.nStated = layout.nStatedBlocks ? layout.nStatedBlocks : uint32_t(vol.size() / 512);
+    st.nHeld = uint32_t(vol.size() / 512);
     st.nFirstData = layout.nFirstDataUnit;
     st.nSlotEnd = layout.nDataOffset < vol.size() ? layout.nDataOffset : vol.size();
     if (!st.catalog.warnings.empty())
@@ -91,11 +92,13 @@ uint32_t SlotsOf(const CMkDosState& st)
 }
 
 // The free blocks of a run from nStart, at most nBlocks, up to the first block held or past the
-// disk: a hole or the tail as far as it is really free.
+// disk: a hole or the tail as far as it is really free. A block past the volume's bytes (a
+// hard-disk partition may be smaller than the size its catalog states) is never free.
 uint32_t FreeRun(const CMkDosState& st, uint32_t nStart, uint32_t nBlocks, int nOwnEntry)
 {
     uint32_t n = 0;
     while (n < nBlocks && nStart + n >= st.nFirstData && nStart + n < st.nStated
+           && nStart + n < st.nHeld
            && (st.owner[nStart + n] < 0 || st.owner[nStart + n] == nOwnEntry))
         ++n;
     return n;
@@ -180,8 +183,9 @@ void CopyData(std::vector<uint8_t>& vol, uint32_t nStart, const std::vector<uint
 {
     const uint64_t nOffset = nStart * 512ull;
     const uint64_t nEnd = nOffset + (data.size() + 511) / 512 * 512;
-    if (!data.empty())
-        std::memcpy(vol.data() + nOffset, data.data(), data.size());
+    if (data.empty())   // no blocks: the start of an empty file may lie past the volume
+        return;
+    std::memcpy(vol.data() + nOffset, data.data(), data.size());
     std::memset(vol.data() + nOffset + data.size(), 0, size_t(nEnd - nOffset - data.size()));
 }
 

@@ -41,6 +41,7 @@ struct CMkDosState
     std::vector<CRecord> records;   // from 0o500 up to the free-space record
     bool bFree = false;             // records.back() is the free-space record
     uint32_t nStated = 0;           // disk size in blocks
+    uint32_t nHeld = 0;             // blocks the volume's bytes hold (a partition may state fewer)
     uint32_t nFirstData = 0;
     uint64_t nSlotEnd = 0;          // records must end here
     bool bCountAll = false;         // the count word counts deleted records too (NORD)

@@ -45,7 +45,8 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put
 }
 
 // The record keeps its place; its blocks grow into the free run right after them, or the file
-// moves to the first run that holds it and its old blocks are given back.
+// moves to the first run that holds it and its old blocks are given back. Blocks past the
+// volume's bytes hold nothing: a file there moves.
 // The record also names directory nDir: a record whose number no directory holds is listed in
 // the root (with a warning), and replacing it puts it there for good.
 CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut& put, size_t j,
@@ -60,9 +61,10 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut&
     if (IsHole(st, nNext) && Start(st.records[nNext]) == nStart + nOld)
         nAfter = FreeRun(st, Start(st.records[nNext]), Blocks(st.records[nNext]), -1);
     uint32_t nNewStart = nStart;
-    if (nBlocks <= nOld)
+    const bool bHeld = nBlocks == 0 || nStart + nBlocks <= st.nHeld;
+    if (nBlocks <= nOld && bHeld)
         FreeAfter(st, j, nStart + nBlocks, nOld - nBlocks, old);
-    else if (nBlocks <= nOld + nAfter)
+    else if (nBlocks > nOld && nBlocks <= nOld + nAfter)
         TakeFront(st, nNext, nBlocks - nOld);
     else
     {
@@ -71,7 +73,7 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CMkDosState& st, const CFsPut&
         const int h = FindRun(st, nBlocks, j, true, nBest, bFull);
         if (h < 0)
         {
-            const uint32_t nInPlace = nOld + nAfter;
+            const uint32_t nInPlace = bHeld ? nOld + nAfter : 0;
             return NoRoom(put.strName, (nBest > nInPlace ? nBest : nInPlace) * 512ull,
                           data.size(), true);
         }

@@ -235,6 +235,28 @@ const CMkDosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
      {Put("GAME.BIN/X", "x")}, "GAME.BIN is a file, not a directory", g_strStandard, "", {"", ""}},
     {"ControlByteInTheNameIsRefused", [] { return Standard().Bytes(); },
      {Put("A\tB", "x")}, "A\tB: byte 0x09 cannot stand in a BK name", g_strStandard, "", {"", ""}},
+    // A hard-disk partition of 50 sectors (from image block 33) whose disk size word states 200
+    // blocks: the tail past the partition's end is no free space (taking it wrote past the
+    // volume's bytes).
+    {"TailPastThePartitionIsNoRoom", [] {
+         CMkDosImage image(200);
+         image.AddFile("M.TXT", g_strGame);
+         CHdiImage hdi;
+         hdi.AddPartition(1, 50, image.Bytes());
+         return hdi.Bytes(); },
+     {Put("BIG.TXT", std::string(30000, 'b'))},
+     "no room for BIG.TXT (14,336 bytes free in one run, 30,000 needed)", "", "", {"", ""}},
+    // A file listed past the partition's end is not replaced in its blocks (they were written
+    // past the volume's bytes): it moves to the tail, block 22.
+    {"FilePastThePartitionMoves", [] {
+         CMkDosImage image(200);
+         image.AddFile("M.TXT", g_strGame);
+         image.AddRecord({0, 0, "FAR.TXT", 60, 2, 01000, 600, g_strGame});
+         CHdiImage hdi;
+         hdi.AddPartition(1, 50, image.Bytes());
+         return hdi.Bytes(); },
+     {Put("FAR.TXT", "f")}, "replaced",
+     "M.TXT\t600\t001000\tfile\nFAR.TXT\t1\t001000\tfile\n", "33 55", {"FAR.TXT", "f"}},
 };
 
 class MkDosWriteTest : public testing::TestWithParam<CMkDosWriteCase> {};
