@@ -24,6 +24,7 @@ struct CCsidosState
 {
     CDiskCatalog catalog;
     uint32_t nStated = 0;
+    uint32_t nHeld = 0;       // blocks the volume's bytes hold (a partition may state fewer)
     std::vector<int> owner;   // per block: the listed file holding it, or -1
     std::vector<uint64_t> freeRecords;   // offsets of the 0xFE records
     uint32_t nUsedSlots = 0;  // records before the first empty slot
@@ -39,6 +40,7 @@ bool ReadState(const std::vector<uint8_t>& vol, CCsidosState& st, std::string& s
     st = CCsidosState();
     st.catalog = ReadCsidosCatalog(CVolumeView(vol.data(), vol.size(), 0));
     st.nStated = st.catalog.layout.nStatedBlocks;
+    st.nHeld = uint32_t(vol.size() / 512);
     if (!st.catalog.warnings.empty())
     {
         strReason = "the catalog runs past the size it states";
@@ -76,12 +78,13 @@ void SetRun(std::vector<uint8_t>& vol, uint64_t nRecord, uint32_t nStart, uint32
     SetWord(vol, nRecord + 18, uint16_t(nBlocks));
 }
 
-// The blocks of a free-space record's run that are really free, from its start on.
+// The blocks of a free-space record's run that are really free, from its start on; a block
+// past the volume's bytes (a partition may be smaller than its catalog states) is never free.
 uint32_t FreeRun(const std::vector<uint8_t>& vol, const CCsidosState& st, uint64_t nRecord)
 {
     const uint32_t nStart = RunStart(vol, nRecord), nBlocks = RunBlocks(vol, nRecord);
     uint32_t n = 0;
-    while (n < nBlocks && nStart + n >= FIRST_DATA && nStart + n < st.nStated
+    while (n < nBlocks && nStart + n >= FIRST_DATA && nStart + n < st.nStated && nStart + n < st.nHeld
            && st.owner[nStart + n] < 0)
         ++n;
     return n;
@@ -136,8 +139,9 @@ void GiveBack(std::vector<uint8_t>& vol, CCsidosState& st, uint32_t nStart, uint
 void CopyData(std::vector<uint8_t>& vol, uint32_t nStart, const std::vector<uint8_t>& data)
 {
     const uint64_t nOffset = nStart * 512ull;
-    if (!data.empty())
-        std::memcpy(vol.data() + nOffset, data.data(), data.size());
+    if (data.empty())   // no blocks: the start of an empty file may lie past the volume
+        return;
+    std::memcpy(vol.data() + nOffset, data.data(), data.size());
     const size_t nPad = (512 - data.size() % 512) % 512;
     std::memset(vol.data() + nOffset + data.size(), 0, nPad);
 }
@@ -177,6 +181,7 @@ CPutResult AddFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut& pu
 
 // The record keeps its place: the file stays in its blocks when they hold it (the rest given
 // back), grows into a free run right after them, or moves to the first run that holds it.
+// Blocks past the volume's bytes hold nothing: a file there moves.
 // A status naming a directory (0x01..0x7F) names nDir after: a record whose number no
 // directory holds is listed in the root (with a warning), and replacing it puts it there.
 CPutResult ReplaceFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut& put,
@@ -191,9 +196,10 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut
         if (RunStart(vol, nRecord) == nStart + nOld && nOld > 0)
             nAfter = nRecord;
     uint32_t nNewStart = nStart;
-    if (nBlocks <= nOld)
+    const bool bHeld = nBlocks == 0 || nStart + nBlocks <= st.nHeld;
+    if (nBlocks <= nOld && bHeld)
         GiveBack(vol, st, nStart + nBlocks, nOld - nBlocks);
-    else if (nAfter && nBlocks - nOld <= FreeRun(vol, st, nAfter))
+    else if (nBlocks > nOld && nAfter && nBlocks - nOld <= FreeRun(vol, st, nAfter))
         SetRun(vol, nAfter, RunStart(vol, nAfter) + nBlocks - nOld,
                RunBlocks(vol, nAfter) - (nBlocks - nOld));
     else
@@ -202,7 +208,7 @@ CPutResult ReplaceFile(std::vector<uint8_t>& vol, CCsidosState& st, const CFsPut
         const uint64_t nRun = FindRun(vol, st, nBlocks, nBest);
         if (nRun == 0)
         {
-            const uint32_t nInPlace = nOld + (nAfter ? FreeRun(vol, st, nAfter) : 0);
+            const uint32_t nInPlace = !bHeld ? 0 : nOld + (nAfter ? FreeRun(vol, st, nAfter) : 0);
             return NoRoom(put.strName, std::max(nBest, nInPlace) * 512ull, data.size(), true);
         }
         nNewStart = RunStart(vol, nRun);

@@ -128,6 +128,27 @@ const CCsidosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog
     {"TooLargeForATextRecord", [] { return CCsidosImage(300).Bytes(); },
      {Put("BIG.TXT", std::string(65536, 'b'))},
      "BIG.TXT is larger than the 65,535 bytes a CSIDOS text record states", "", "", {"", ""}},
+    // A hard-disk partition of 30 sectors whose volume size word states 200 blocks: the free run
+    // past the partition's end is no free space (taking it wrote past the volume's bytes).
+    {"FreeRunPastThePartitionIsNoRoom", [] {
+         CCsidosImage image(200);
+         image.AddFile("M", "TXT", g_strReadme);
+         CHdiImage hdi;
+         hdi.AddPartition(1, 30, image.Bytes());
+         return hdi.Bytes(); },
+     {Put("BIG.TXT", std::string(30000, 'b'))},
+     "no room for BIG.TXT (9,216 bytes free in one run, 30,000 needed)", "", "", {"", ""}},
+    // A file listed past the partition's end is not replaced in its blocks (they were written
+    // past the volume's bytes): it moves to the free run, block 12.
+    {"FilePastThePartitionMoves", [] {
+         CCsidosImage image(200);
+         image.AddFile("M", "TXT", g_strReadme);
+         image.AddRecord({1, 0, "FAR", "TXT", 95, 60, 01000, 700, g_strReadme});
+         CHdiImage hdi;
+         hdi.AddPartition(1, 30, image.Bytes());
+         return hdi.Bytes(); },
+     {Put("FAR.TXT", "f")}, "replaced",
+     "M.TXT\t700\t001000\tfile\nFAR.TXT\t1\t001000\tfile\n", "35 45", {"FAR.TXT", "f"}},
 };
 
 class CsidosWriteTest : public testing::TestWithParam<CCsidosWriteCase> {};
