@@ -147,7 +147,9 @@ void SetDotRecords(std::vector<uint8_t>& vol, const CAndosState& st, uint32_t nC
 }
 
 // A free record of directory nDir: a deleted one or the end mark; a full subdirectory grows by
-// a cluster. When the end mark is taken, the record after it becomes the end. 0: none.
+// a cluster. When the end mark is taken, the record after it becomes the end; an end mark
+// whose next record the volume does not hold (a root stated past the volume's end) is no free
+// record, for the record after it could not end the directory. 0: none.
 // A subdirectory whose record names no cluster (0, 1, or one past the disk) has no records
 // to take: it is given its first cluster, with `.` and `..`, and its record names it.
 uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir, uint16_t nDate)
@@ -160,6 +162,8 @@ uint64_t TakeSlot(std::vector<uint8_t>& vol, CAndosState& st, int nDir, uint16_t
             return slots[i];
         if (b == 0)
         {
+            if (i + 1 < slots.size() && slots[i + 1] + RECORD > vol.size())
+                break;
             if (i + 1 < slots.size())
                 vol[slots[i + 1]] = 0;
             return slots[i];

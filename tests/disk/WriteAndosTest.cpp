@@ -171,6 +171,20 @@ const CAndosWriteCase g_Cases[] =   // {name, image, requests, answers, catalog 
          return image.Bytes(); },
      {Put("NEW.TXT", "n")}, "unsound catalog: the catalog runs past the end of the image", "", "",
      {"", ""}},
+    // A total-sectors word of 6 ends the volume after the root's first sector, its 16 records
+    // held; the end mark in the last of them is no free record: the record after it, which must
+    // become the end, lies past the volume (writing it went past the volume's bytes).
+    {"EndMarkBeforeTheVolumeEndsIsNoFreeRecord", [] {
+         CAndosImage image(64, 4);
+         for (int i = 0; i < 15; ++i)
+             image.AddRecord({"F" + std::to_string(i), "TXT", 0, 01000, 0, 0, 0});
+         image.SetImageSize(6 * 512);
+         std::string strImage = image.Bytes();
+         strImage[0x13] = 6;   // the total-sectors word
+         strImage[0x14] = 0;
+         return strImage; },
+     {Put("NEW.TXT", "")}, "no room in the catalog for NEW.TXT (all 112 records in use)", "", "",
+     {"", ""}},
 };
 
 class AndosWriteTest : public testing::TestWithParam<CAndosWriteCase> {};
